@@ -1,0 +1,8 @@
+#include "listing.hpp"
+
+#include <iostream>
+
+void write_term(int value)
+{
+    std::cout << value << ' ';
+}

@@ -1,0 +1,398 @@
+#include "process.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// Owns one file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd)
+    {
+        if (fd_ < 0) {
+            fail("open");
+        }
+    }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { close(); }
+
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool open() const { return fd_ >= 0; }
+    void close()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+
+Pipe make_pipe()
+{
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    return {Fd(ends[0]), Fd(ends[1])};
+}
+
+struct Terminal {
+    Fd master;
+    Fd slave;
+};
+
+Terminal make_terminal()
+{
+    // O_NOCTTY: the test process must not take the terminal as its own.
+    Fd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0) {
+        fail("pseudo-terminal");
+    }
+    const char* name = ptsname(master.get());
+    if (name == nullptr) {
+        fail("ptsname");
+    }
+    Fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    return {std::move(master), std::move(slave)};
+}
+
+// A test runner started without standard streams would hand their numbers
+// to our pipes, and the child's wiring would then close them.
+void ensure_standard_streams_open()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null != fd) {
+                fail("reopening a standard stream");
+            }
+        }
+    }
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        const auto name = variable.substr(0, variable.find('=') + 1);
+        const bool overridden = std::any_of(overrides.begin(), overrides.end(),
+            [&](const std::string& o) { return o.starts_with(name); });
+        if (!overridden) {
+            result.emplace_back(variable);
+        }
+    }
+    result.insert(result.end(), overrides.begin(), overrides.end());
+    return result;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (auto& s : strings) {
+        result.push_back(s.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+class SpawnActions {
+public:
+    SpawnActions()
+    {
+        if (posix_spawn_file_actions_init(&actions_) != 0) {
+            fail("posix_spawn_file_actions_init");
+        }
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    SpawnActions(SpawnActions&&) = delete;
+    SpawnActions& operator=(SpawnActions&&) = delete;
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+
+    void dup2(const Fd& from, int to) { check(posix_spawn_file_actions_adddup2(&actions_, from.get(), to)); }
+    void close(int fd) { check(posix_spawn_file_actions_addclose(&actions_, fd)); }
+    void open(int fd, const char* path, int flags) { check(posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0)); }
+    [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    static void check(int error)
+    {
+        if (error != 0) {
+            throw std::system_error(error, std::generic_category(), "posix_spawn_file_actions");
+        }
+    }
+    posix_spawn_file_actions_t actions_{};
+};
+
+class SpawnAttributes {
+public:
+    explicit SpawnAttributes(Sigpipe sigpipe)
+    {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        // An ignored SIGPIPE passes to the child as it is; a default one has
+        // to be restored, since the test process itself ignores it.
+        if (sigpipe == Sigpipe::default_action) {
+            sigaddset(&defaults, SIGPIPE);
+        }
+        sigset_t mask;
+        sigemptyset(&mask);
+        if (posix_spawnattr_init(&attributes_) != 0 ||
+            posix_spawnattr_setsigdefault(&attributes_, &defaults) != 0 ||
+            posix_spawnattr_setsigmask(&attributes_, &mask) != 0 ||
+            posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0) {
+            fail("posix_spawnattr");
+        }
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    SpawnAttributes(SpawnAttributes&&) = delete;
+    SpawnAttributes& operator=(SpawnAttributes&&) = delete;
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+
+    [[nodiscard]] const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+};
+
+std::string describe(int status)
+{
+    if (WIFEXITED(status)) {
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        const char* name = sigabbrev_np(WTERMSIG(status));
+        return "signal " + (name != nullptr ? "SIG" + std::string(name) : std::to_string(WTERMSIG(status)));
+    }
+    return "status " + std::to_string(status);
+}
+
+// The parent's side of a running child: its input to write, its output
+// and error to read, until both of those reach their end.
+class Session {
+public:
+    Session(const Setup& setup, pid_t pid, Fd input, Fd output, Fd error)
+        : setup_(setup), pid_(pid), input_(std::move(input)), output_(std::move(output)),
+          error_(std::move(error)), until_(std::chrono::steady_clock::now() + setup.deadline)
+    {
+        if (setup_.read_limit == 0) {
+            output_.close();
+        }
+        if (setup_.input.empty() && setup_.input_kind == Input::pipe) {
+            input_.close();
+        }
+    }
+
+    Outcome finish()
+    {
+        while (output_.open() || error_.open()) {
+            step();
+        }
+        input_.close();
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid_, &status, 0, &usage) != pid_) {
+            fail("wait4");
+        }
+        outcome_.status = killed_ ? "killed at the deadline" : describe(status);
+        outcome_.peak_memory_kib = usage.ru_maxrss;
+        return std::move(outcome_);
+    }
+
+private:
+    void step()
+    {
+        std::array<pollfd, 3> fds{{{output_.get(), POLLIN, 0},
+                                   {error_.get(), POLLIN, 0},
+                                   {pending_input() ? input_.get() : -1, POLLOUT, 0}}};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until_ - std::chrono::steady_clock::now());
+        const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(left.count(), 0)));
+        if (ready < 0 && errno != EINTR) {
+            fail("poll");
+        }
+        if (ready == 0 && !killed_) {
+            kill(pid_, SIGKILL);
+            killed_ = true;
+        }
+        if (fds[2].revents != 0) {
+            write_input();
+        }
+        if (fds[0].revents != 0) {
+            read_output();
+        }
+        if (fds[1].revents != 0) {
+            read_into(error_, outcome_.err);
+        }
+    }
+
+    [[nodiscard]] bool pending_input() const { return input_.open() && written_ < setup_.input.size(); }
+
+    void write_input()
+    {
+        const auto chunk = std::min<std::size_t>(setup_.input.size() - written_, PIPE_BUF);
+        const ssize_t n = ::write(input_.get(), setup_.input.data() + written_, chunk);
+        if (n < 0) {
+            input_.close(); // the child has stopped reading
+            return;
+        }
+        written_ += static_cast<std::size_t>(n);
+        if (written_ == setup_.input.size() && setup_.input_kind == Input::pipe) {
+            input_.close();
+        }
+    }
+
+    void read_output()
+    {
+        const std::size_t before = outcome_.out.size();
+        if (setup_.on_output) {
+            buffer_.resize(1U << 20U);
+            const ssize_t n = ::read(output_.get(), buffer_.data(), buffer_.size());
+            if (n <= 0) {
+                output_.close();
+                return;
+            }
+            setup_.on_output(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
+            delivered_ += static_cast<std::size_t>(n);
+        } else {
+            read_into(output_, outcome_.out);
+            delivered_ += outcome_.out.size() - before;
+        }
+        if (delivered_ >= setup_.read_limit) {
+            output_.close();
+        }
+    }
+
+    static void read_into(Fd& fd, std::string& into)
+    {
+        std::array<char, 65536> chunk{};
+        const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+        if (n <= 0) {
+            fd.close();
+            return;
+        }
+        into.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+
+    const Setup& setup_;
+    pid_t pid_;
+    Fd input_;
+    Fd output_;
+    Fd error_;
+    std::chrono::steady_clock::time_point until_;
+    std::size_t written_ = 0;
+    std::size_t delivered_ = 0;
+    std::vector<char> buffer_;
+    bool killed_ = false;
+    Outcome outcome_;
+};
+
+} // namespace
+
+Outcome run(const std::string& program, const Setup& setup)
+{
+    ensure_standard_streams_open();
+    // Writing to a child that has gone must fail, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::string> command = setup.wrapper;
+    command.push_back(program);
+    command.insert(command.end(), setup.args.begin(), setup.args.end());
+    std::vector<std::string> environment = environment_with(setup.environment);
+    std::vector<char*> argv = c_strings(command);
+    std::vector<char*> envp = c_strings(environment);
+
+    SpawnActions actions;
+    Pipe error = make_pipe();
+    actions.dup2(error.write, STDERR_FILENO);
+
+    Pipe output;
+    switch (setup.output) {
+    case Output::pipe:
+        output = make_pipe();
+        // Big reads keep the long runs' checker from being the bottleneck.
+        fcntl(output.read.get(), F_SETPIPE_SZ, 1 << 20);
+        actions.dup2(output.write, STDOUT_FILENO);
+        break;
+    case Output::full_device: actions.open(STDOUT_FILENO, "/dev/full", O_WRONLY); break;
+    case Output::closed: actions.close(STDOUT_FILENO); break;
+    }
+
+    Fd input;
+    Fd child_input;
+    switch (setup.input_kind) {
+    case Input::pipe:
+    case Input::pipe_kept_open: {
+        Pipe pipe = make_pipe();
+        input = std::move(pipe.write);
+        child_input = std::move(pipe.read);
+        actions.dup2(child_input, STDIN_FILENO);
+        break;
+    }
+    case Input::terminal: {
+        Terminal terminal = make_terminal();
+        input = std::move(terminal.master);
+        child_input = std::move(terminal.slave);
+        actions.dup2(child_input, STDIN_FILENO);
+        break;
+    }
+    case Input::closed: actions.close(STDIN_FILENO); break;
+    case Input::directory: actions.open(STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY); break;
+    }
+
+    const SpawnAttributes attributes(setup.sigpipe);
+    pid_t pid = 0;
+    const int error_code = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
+    if (error_code != 0) {
+        throw std::system_error(error_code, std::generic_category(), "posix_spawn " + command[0]);
+    }
+    // The child has its own copies; the run ends when its ends close.
+    child_input.close();
+    output.write.close();
+    error.write.close();
+
+    Session session(setup, pid, std::move(input), std::move(output.read), std::move(error.read));
+    return session.finish();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Runs a program as its users do, with standard input, output and error
+// wired as a test asks, and reports what came back.
+
+enum class Input {
+    pipe,           // the bytes, then end of input
+    pipe_kept_open, // the bytes, and the pipe left open until the run ends
+    terminal,       // the bytes typed on a pseudo-terminal, left open
+    closed,
+    directory,      // every read fails
+};
+
+enum class Output {
+    pipe,
+    full_device, // /dev/full: every write fails with ENOSPC
+    closed,
+};
+
+enum class Sigpipe { default_action, ignored };
+
+struct Setup {
+    std::string input{};
+    Input input_kind = Input::pipe;
+    Output output = Output::pipe;
+    Sigpipe sigpipe = Sigpipe::default_action;
+    std::vector<std::string> args{};
+    std::vector<std::string> environment{};// NAME=VALUE, on top of ours
+    std::vector<std::string> wrapper{};   // a command that runs the program
+    // The reader of standard output goes away once it has this many bytes.
+    std::size_t read_limit = std::numeric_limits<std::size_t>::max();
+    // Standard output goes here as it arrives instead of into Outcome::out.
+    std::function<void(std::string_view)> on_output{};
+    // The run is killed past this; it is there to catch a hang.
+    std::chrono::seconds deadline{60};
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    std::string status; // "exit N", "signal NAME" or "killed at the deadline"
+    long peak_memory_kib = 0;
+};
+
+Outcome run(const std::string& program, const Setup& setup = {});

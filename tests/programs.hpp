@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum class Order { descending, ascending };
+
+// A program under test and the listing it owes for a count.
+struct Program {
+    std::string name;
+    std::string path;
+    Order order;
+};
+
+// Prints the name alone, for readable test names and failure messages.
+void PrintTo(const Program& program, std::ostream* out);
+
+const std::vector<Program>& programs();
+
+// The listing of the program's terms for count, at most limit bytes of it.
+std::string expected_listing(Order order, int count,
+                             std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// What the program's run must say on standard error when writing fails.
+std::string write_error(const Program& program, const std::string& reason);
