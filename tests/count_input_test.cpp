@@ -41,7 +41,10 @@ const CountCase count_cases[] = {
     {"digit_grouping", "12,345\n", 12},
     {"word", "abc\n", 0},
     {"decimal_point_first", ".5\n", 0},
-    {"no_break_space_is_no_white_space", "\xc2\xa0" "5\n", 0},
+    {"no_break_space_is_no_white_space",
+     "\xc2\xa0"
+     "5\n",
+     0},
     {"nul_first", std::string("\0 5", 3), 0},
     {"zero", "0\n", 0},
     {"minus_zero", "-0\n", 0},
@@ -68,7 +71,7 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
     constexpr std::size_t part = 1 << 16;
     const bool whole = c.count <= longest_taken_whole;
 
-    const Outcome run = ::run(program.path, {.input = c.input, .read_limit = whole ? SIZE_MAX : part});
+    const Outcome run = run_program(program.path, {.input = c.input, .read_limit = whole ? SIZE_MAX : part});
 
     if (whole) {
         EXPECT_EQ(run.out, expected_listing(program.order, c.count));
@@ -92,7 +95,7 @@ class UnreadableInput : public testing::TestWithParam<std::tuple<Program, Input>
 TEST_P(UnreadableInput, CountsAsBlank)
 {
     const auto& [program, input] = GetParam();
-    const Outcome run = ::run(program.path, {.input_kind = input});
+    const Outcome run = run_program(program.path, {.input_kind = input});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");

@@ -27,7 +27,7 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
         {10, "10 9 8 7 6 5 4 3 2 1 ", "1 2 3 4 5 6 7 8 9 10 "},
     };
     for (const auto& c : cases) {
-        const Outcome run = ::run(GetParam().path, {.input = std::to_string(c.count) + "\n"});
+        const Outcome run = run_program(GetParam().path, {.input = std::to_string(c.count) + "\n"});
         EXPECT_EQ(run.out, GetParam().order == Order::descending ? c.descending : c.ascending)
             << "count " << c.count;
         EXPECT_EQ(run.err, "");
@@ -40,7 +40,7 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
 // Long enough to pass through many output buffers.
 TEST_P(Listing, LongListingIsWholeAndInOrder)
 {
-    const Outcome run = ::run(GetParam().path, {.input = "1000000\n"});
+    const Outcome run = run_program(GetParam().path, {.input = "1000000\n"});
     EXPECT_EQ(run.out, expected_listing(GetParam().order, 1000000));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
@@ -51,7 +51,7 @@ TEST_P(Listing, ArgumentsChangeNothing)
     const std::vector<std::vector<std::string>> argument_lists{
         {"--help"}, {"--version"}, {"-n", "9"}, {"5"}, {""}};
     for (const auto& args : argument_lists) {
-        const Outcome run = ::run(GetParam().path, {.input = "3\n", .args = args});
+        const Outcome run = run_program(GetParam().path, {.input = "3\n", .args = args});
         EXPECT_EQ(run.out, expected_listing(GetParam().order, 3)) << args.front();
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, "exit 0");
@@ -66,14 +66,15 @@ TEST_P(Listing, LocaleChangesNothing)
     if (std::setlocale(LC_ALL, locale) == nullptr) {
         GTEST_SKIP() << locale << " is not installed";
     }
-    std::setlocale(LC_ALL, "C");
-    const std::vector<std::string> environment{std::string("LANG=") + locale, std::string("LC_ALL=") + locale};
+    (void)std::setlocale(LC_ALL, "C");
+    const std::vector<std::string> environment{std::string("LANG=") + locale,
+                                               std::string("LC_ALL=") + locale};
     const struct {
         const char* input;
         int count;
     } cases[] = {{"1.234\n", 1}, {"1234\n", 1234}, {"3,9\n", 3}};
     for (const auto& c : cases) {
-        const Outcome run = ::run(GetParam().path, {.input = c.input, .environment = environment});
+        const Outcome run = run_program(GetParam().path, {.input = c.input, .environment = environment});
         EXPECT_EQ(run.out, expected_listing(GetParam().order, c.count)) << c.input;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, "exit 0");

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -18,8 +19,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 
 namespace {
 
@@ -113,11 +112,12 @@ void ensure_standard_streams_open()
 std::vector<std::string> environment_with(const std::vector<std::string>& overrides)
 {
     std::vector<std::string> result;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): environ is a C array
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
         const auto name = variable.substr(0, variable.find('=') + 1);
         const bool overridden = std::any_of(overrides.begin(), overrides.end(),
-            [&](const std::string& o) { return o.starts_with(name); });
+                                            [&](const std::string& o) { return o.starts_with(name); });
         if (!overridden) {
             result.emplace_back(variable);
         }
@@ -129,9 +129,9 @@ std::vector<std::string> environment_with(const std::vector<std::string>& overri
 std::vector<char*> c_strings(std::vector<std::string>& strings)
 {
     std::vector<char*> result;
-    for (auto& s : strings) {
-        result.push_back(s.data());
-    }
+    result.reserve(strings.size() + 1);
+    std::transform(strings.begin(), strings.end(), std::back_inserter(result),
+                   [](std::string& s) { return s.data(); });
     result.push_back(nullptr);
     return result;
 }
@@ -152,7 +152,10 @@ public:
 
     void dup2(const Fd& from, int to) { check(posix_spawn_file_actions_adddup2(&actions_, from.get(), to)); }
     void close(int fd) { check(posix_spawn_file_actions_addclose(&actions_, fd)); }
-    void open(int fd, const char* path, int flags) { check(posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0)); }
+    void open(int fd, const char* path, int flags)
+    {
+        check(posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0));
+    }
     [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
@@ -247,8 +250,8 @@ private:
         std::array<pollfd, 3> fds{{{output_.get(), POLLIN, 0},
                                    {error_.get(), POLLIN, 0},
                                    {pending_input() ? input_.get() : -1, POLLOUT, 0}}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until_ - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
         const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(left.count(), 0)));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
@@ -272,8 +275,8 @@ private:
 
     void write_input()
     {
-        const auto chunk = std::min<std::size_t>(setup_.input.size() - written_, PIPE_BUF);
-        const ssize_t n = ::write(input_.get(), setup_.input.data() + written_, chunk);
+        const auto chunk = std::string_view(setup_.input).substr(written_, PIPE_BUF);
+        const ssize_t n = ::write(input_.get(), chunk.data(), chunk.size());
         if (n < 0) {
             input_.close(); // the child has stopped reading
             return;
@@ -331,11 +334,13 @@ private:
 
 } // namespace
 
-Outcome run(const std::string& program, const Setup& setup)
+Outcome run_program(const std::string& program, const Setup& setup)
 {
     ensure_standard_streams_open();
     // Writing to a child that has gone must fail, not end the test process.
-    std::signal(SIGPIPE, SIG_IGN);
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+        fail("ignoring SIGPIPE");
+    }
 
     std::vector<std::string> command = setup.wrapper;
     command.push_back(program);
@@ -352,12 +357,17 @@ Outcome run(const std::string& program, const Setup& setup)
     switch (setup.output) {
     case Output::pipe:
         output = make_pipe();
-        // Big reads keep the long runs' checker from being the bottleneck.
-        fcntl(output.read.get(), F_SETPIPE_SZ, 1 << 20);
+        // Big reads keep the long runs' checker from being the bottleneck;
+        // without them the runs are only slower.
+        (void)fcntl(output.read.get(), F_SETPIPE_SZ, 1 << 20);
         actions.dup2(output.write, STDOUT_FILENO);
         break;
-    case Output::full_device: actions.open(STDOUT_FILENO, "/dev/full", O_WRONLY); break;
-    case Output::closed: actions.close(STDOUT_FILENO); break;
+    case Output::full_device:
+        actions.open(STDOUT_FILENO, "/dev/full", O_WRONLY);
+        break;
+    case Output::closed:
+        actions.close(STDOUT_FILENO);
+        break;
     }
 
     Fd input;
@@ -378,13 +388,18 @@ Outcome run(const std::string& program, const Setup& setup)
         actions.dup2(child_input, STDIN_FILENO);
         break;
     }
-    case Input::closed: actions.close(STDIN_FILENO); break;
-    case Input::directory: actions.open(STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY); break;
+    case Input::closed:
+        actions.close(STDIN_FILENO);
+        break;
+    case Input::directory:
+        actions.open(STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY);
+        break;
     }
 
     const SpawnAttributes attributes(setup.sigpipe);
     pid_t pid = 0;
-    const int error_code = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
+    const int error_code =
+        posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
     if (error_code != 0) {
         throw std::system_error(error_code, std::generic_category(), "posix_spawn " + command[0]);
     }

@@ -16,7 +16,7 @@ enum class Input {
     pipe_kept_open, // the bytes, and the pipe left open until the run ends
     terminal,       // the bytes typed on a pseudo-terminal, left open
     closed,
-    directory,      // every read fails
+    directory, // every read fails
 };
 
 enum class Output {
@@ -33,8 +33,8 @@ struct Setup {
     Output output = Output::pipe;
     Sigpipe sigpipe = Sigpipe::default_action;
     std::vector<std::string> args{};
-    std::vector<std::string> environment{};// NAME=VALUE, on top of ours
-    std::vector<std::string> wrapper{};   // a command that runs the program
+    std::vector<std::string> environment{}; // NAME=VALUE, on top of ours
+    std::vector<std::string> wrapper{};     // a command that runs the program
     // The reader of standard output goes away once it has this many bytes.
     std::size_t read_limit = std::numeric_limits<std::size_t>::max();
     // Standard output goes here as it arrives instead of into Outcome::out.
@@ -50,4 +50,4 @@ struct Outcome {
     long peak_memory_kib = 0;
 };
 
-Outcome run(const std::string& program, const Setup& setup = {});
+Outcome run_program(const std::string& program, const Setup& setup = {});

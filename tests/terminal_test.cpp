@@ -15,7 +15,8 @@ class OpenInput : public testing::TestWithParam<std::tuple<Program, Input>> {};
 TEST_P(OpenInput, ListsWithoutWaitingForEndOfInput)
 {
     const auto& [program, input] = GetParam();
-    const Outcome run = ::run(program.path, {.input = "4\n", .input_kind = input, .deadline = std::chrono::seconds(20)});
+    const Outcome run = run_program(
+        program.path, {.input = "4\n", .input_kind = input, .deadline = std::chrono::seconds(20)});
     EXPECT_EQ(run.out, expected_listing(program.order, 4));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");

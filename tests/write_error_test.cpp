@@ -34,7 +34,8 @@ const FailureCase failure_cases[] = {
     {"full_device_longest", INT_MAX, Output::full_device, Sigpipe::default_action, SIZE_MAX,
      "No space left on device"},
     {"closed_output", 4, Output::closed, Sigpipe::default_action, SIZE_MAX, "Bad file descriptor"},
-    {"closed_output_longest", INT_MAX, Output::closed, Sigpipe::default_action, SIZE_MAX, "Bad file descriptor"},
+    {"closed_output_longest", INT_MAX, Output::closed, Sigpipe::default_action, SIZE_MAX,
+     "Bad file descriptor"},
     {"reader_gone_sigpipe_ignored", 4, Output::pipe, Sigpipe::ignored, 0, "Broken pipe"},
     {"reader_gone_sigpipe_ignored_longest", INT_MAX, Output::pipe, Sigpipe::ignored, 0, "Broken pipe"},
     {"reader_gone_midway_sigpipe_ignored", INT_MAX, Output::pipe, Sigpipe::ignored, 1 << 16, "Broken pipe"},
@@ -45,11 +46,11 @@ class WriteError : public testing::TestWithParam<std::tuple<Program, FailureCase
 TEST_P(WriteError, StopsAndReportsOnce)
 {
     const auto& [program, c] = GetParam();
-    const Outcome run = ::run(program.path, {.input = std::to_string(c.count) + "\n",
-                                             .output = c.output,
-                                             .sigpipe = c.sigpipe,
-                                             .read_limit = c.read_limit,
-                                             .deadline = std::chrono::seconds(10)});
+    const Outcome run = run_program(program.path, {.input = std::to_string(c.count) + "\n",
+                                                   .output = c.output,
+                                                   .sigpipe = c.sigpipe,
+                                                   .read_limit = c.read_limit,
+                                                   .deadline = std::chrono::seconds(10)});
     EXPECT_EQ(run.out, expected_listing(program.order, c.count, run.out.size()));
     EXPECT_EQ(run.err, write_error(program, c.reason));
     EXPECT_EQ(run.status, "exit 1");
@@ -66,7 +67,7 @@ class Delivery : public testing::TestWithParam<Program> {};
 TEST_P(Delivery, EmptyListingWritesNothingThatCouldFail)
 {
     for (const Output output : {Output::full_device, Output::closed}) {
-        const Outcome run = ::run(GetParam().path, {.input = "0\n", .output = output});
+        const Outcome run = run_program(GetParam().path, {.input = "0\n", .output = output});
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, "exit 0");
     }
@@ -75,7 +76,7 @@ TEST_P(Delivery, EmptyListingWritesNothingThatCouldFail)
 TEST_P(Delivery, ReaderGoneEndsTheRunBySigpipe)
 {
     constexpr std::size_t part = 1 << 16;
-    const Outcome run = ::run(GetParam().path, {.input = "2147483647\n", .read_limit = part});
+    const Outcome run = run_program(GetParam().path, {.input = "2147483647\n", .read_limit = part});
     EXPECT_EQ(run.out.substr(0, part), expected_listing(GetParam().order, INT_MAX, part));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "signal SIGPIPE");

@@ -1,0 +1,69 @@
+// The long runs' checker must itself hold: it takes the listing in any
+// split, and rejects any term changed, missing or extra.
+
+#include "listing_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool accepts(Order order, int count, const std::string& output, std::size_t chunk)
+{
+    ListingStream stream(order, count);
+    for (std::size_t at = 0; at < output.size(); at += chunk) {
+        stream.take(std::string_view(output).substr(at, chunk));
+    }
+    return stream.complete();
+}
+
+TEST(ListingStream, AcceptsTheListingInAnySplit)
+{
+    for (const Order order : {Order::descending, Order::ascending}) {
+        for (const int count : {0, 1, 9, 10, 11, 99, 100, 1001, 123456}) {
+            const std::string listing = expected_listing(order, count);
+            for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+                EXPECT_TRUE(accepts(order, count, listing, chunk)) << count << " in chunks of " << chunk;
+            }
+        }
+    }
+}
+
+TEST(ListingStream, RejectsAnyFault)
+{
+    for (const Order order : {Order::descending, Order::ascending}) {
+        const std::string listing = expected_listing(order, 100000);
+        std::string changed = listing;
+        changed[changed.size() / 2] = changed[changed.size() / 2] == ' ' ? '0' : ' ';
+        const std::string faults[] = {
+            changed,
+            listing.substr(0, listing.size() - 2), // a last term cut short
+            listing.substr(0, listing.size() / 2), // stopped midway
+            listing + (order == Order::descending ? "0 " : "100001 "),
+            listing + "\n",
+            " " + listing,
+            "",
+        };
+        for (const auto& fault : faults) {
+            EXPECT_FALSE(accepts(order, 100000, fault, 4096)) << "fault of size " << fault.size();
+        }
+    }
+}
+
+TEST(ListingStream, KnowsItsFirstAndLastTerms)
+{
+    ListingStream down(Order::descending, 12);
+    down.take(expected_listing(Order::descending, 12));
+    EXPECT_EQ(down.first_term(), "12 ");
+    EXPECT_EQ(down.last_term(), "1 ");
+    EXPECT_EQ(down.terms(), 12);
+    EXPECT_EQ(down.bytes(), 27);
+
+    ListingStream up(Order::ascending, 12);
+    up.take(expected_listing(Order::ascending, 12));
+    EXPECT_EQ(up.first_term(), "1 ");
+    EXPECT_EQ(up.last_term(), "12 ");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// The full listing of the largest count, checked as it streams: every term
+// in order, nothing after the last, and memory that does not grow with it.
+
+#include "listing_stream.hpp"
+#include "process.hpp"
+#include "programs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <tuple>
+
+namespace {
+
+class LargestCount : public testing::TestWithParam<std::tuple<Program, std::string>> {};
+
+TEST_P(LargestCount, ListsEveryTerm)
+{
+    const auto& [program, input] = GetParam();
+    ListingStream stream(program.order, INT_MAX);
+    const Outcome run =
+        run_program(program.path, {.input = input,
+                                   .on_output = [&](std::string_view data) { stream.take(data); },
+                                   .deadline = std::chrono::hours(1)});
+
+    EXPECT_TRUE(stream.ok()) << "wrong byte within the first " << stream.bytes() << " bytes";
+    EXPECT_TRUE(stream.complete());
+    EXPECT_EQ(stream.terms(), INT_MAX);
+    EXPECT_EQ(stream.bytes(), 22511209016);
+    const bool down = program.order == Order::descending;
+    EXPECT_EQ(stream.first_term(), down ? "2147483647 " : "1 ");
+    EXPECT_EQ(stream.last_term(), down ? "1 " : "2147483647 ");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, "exit 0");
+    EXPECT_LT(run.peak_memory_kib, 8 * 1024);
+    RecordProperty("peak_memory_kib", std::to_string(run.peak_memory_kib));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LargestCount,
+                         testing::Combine(testing::ValuesIn(programs()),
+                                          testing::Values("2147483647\n", "99999999999999999999\n")),
+                         [](const auto& p) {
+                             return std::get<0>(p.param).name +
+                                    (std::get<1>(p.param).front() == '2' ? "_exact" : "_clamped");
+                         });
+
+} // namespace
