@@ -32,8 +32,8 @@ constexpr int start_value = -123456789;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data),
-                                 size); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer hands over bytes
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     InputBuffer buffer(input);
     std::streambuf* const standard_input = std::cin.rdbuf(&buffer);
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <string>
 
 bool output_ok()
 {
@@ -24,7 +23,6 @@ int finish_listing(const char* program)
     // errno still holds the failed write's reason: nothing since has made a
     // system call.
     const int error = errno;
-    // One write, so that the line is not interleaved with other output.
-    std::cerr << (std::string(program) + ": write error: " + std::strerror(error) + '\n');
+    std::cerr << program << ": write error: " << std::strerror(error) << '\n';
     return EXIT_FAILURE;
 }

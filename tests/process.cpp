@@ -362,6 +362,9 @@ Outcome run_program(const std::string& program, const Setup& setup)
         (void)fcntl(output.read.get(), F_SETPIPE_SZ, 1 << 20);
         actions.dup2(output.write, STDOUT_FILENO);
         break;
+    case Output::null_device:
+        actions.open(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        break;
     case Output::full_device:
         actions.open(STDOUT_FILENO, "/dev/full", O_WRONLY);
         break;

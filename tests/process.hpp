@@ -21,6 +21,7 @@ enum class Input {
 
 enum class Output {
     pipe,
+    null_device,
     full_device, // /dev/full: every write fails with ENOSPC
     closed,
 };
@@ -40,7 +41,7 @@ struct Setup {
     // Standard output goes here as it arrives instead of into Outcome::out.
     std::function<void(std::string_view)> on_output{};
     // The run is killed past this; it is there to catch a hang.
-    std::chrono::seconds deadline{60};
+    std::chrono::seconds deadline = std::chrono::minutes{1};
 };
 
 struct Outcome {
