@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <iostream>
 #include <string>
 #include <tuple>
 
@@ -35,7 +36,8 @@ TEST_P(LargestCount, ListsEveryTerm)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
     EXPECT_LT(run.peak_memory_kib, 8 * 1024);
-    RecordProperty("peak_memory_kib", std::to_string(run.peak_memory_kib));
+    std::cout << program.name << ": " << stream.terms() << " terms, " << stream.bytes()
+              << " bytes, peak memory " << run.peak_memory_kib << " KiB\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LargestCount,
