@@ -5,11 +5,6 @@
 #include <cstring>
 #include <iostream>
 
-bool output_ok()
-{
-    return std::cout.good();
-}
-
 int finish_listing(const char* program)
 {
     // The one flush of the run: without it a failure in the last buffered

@@ -6,3 +6,8 @@ void write_term(int value)
 {
     std::cout << value << ' ';
 }
+
+bool output_ok()
+{
+    return std::cout.good();
+}
