@@ -48,14 +48,17 @@ std::int64_t listing_bytes(std::int64_t count)
     return bytes;
 }
 
-Outcome run_once(const Subject& subject, std::int64_t count, Sink sink, std::vector<std::string> wrapper = {})
+Setup setup_for(std::int64_t count, Sink sink)
 {
-    Outcome outcome =
-        run_program(subject.path, {.input = std::to_string(count) + "\n",
-                                   .output = sink == Sink::pipe ? Output::pipe : Output::null_device,
-                                   .wrapper = std::move(wrapper),
-                                   .on_output = [](std::string_view) {},
-                                   .deadline = std::chrono::minutes(10)});
+    return {.input = std::to_string(count) + "\n",
+            .output = sink == Sink::pipe ? Output::pipe : Output::null_device,
+            .on_output = [](std::string_view) {},
+            .deadline = std::chrono::minutes(10)};
+}
+
+Outcome run_once(const Subject& subject, const Setup& setup)
+{
+    Outcome outcome = run_program(subject.path, setup);
     if (outcome.status != "exit 0") {
         throw std::runtime_error(std::string(subject.name) + " ended with " + outcome.status + ": " +
                                  outcome.err);
@@ -68,7 +71,7 @@ void listing(benchmark::State& state, const Subject& subject, Sink sink)
     const std::int64_t count = state.range(0);
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
         const auto start = std::chrono::steady_clock::now();
-        run_once(subject, count, sink);
+        run_once(subject, setup_for(count, sink));
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -97,9 +100,9 @@ void register_benchmarks()
 // Instructions of a whole run, as callgrind counts them.
 std::int64_t instructions(const Subject& subject, std::int64_t count)
 {
-    const Outcome outcome =
-        run_once(subject, count, Sink::null_device,
-                 {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=/dev/null"});
+    Setup setup = setup_for(count, Sink::null_device);
+    setup.wrapper = {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    const Outcome outcome = run_once(subject, setup);
     const std::string_view marker = "Collected : ";
     const auto at = outcome.err.find(marker);
     if (at == std::string::npos) {
@@ -124,10 +127,18 @@ Counts counts(const Subject& subject)
                   instructions(subject, 10),
                   {}};
     for (const std::int64_t count : {10, 1'000'000, 100'000'000}) {
-        result.peak_kib.push_back(run_once(subject, count, Sink::null_device).peak_memory_kib);
+        Setup setup = setup_for(count, Sink::null_device);
+        setup.measure_memory = true;
+        result.peak_kib.push_back(run_once(subject, setup).peak_memory_kib);
     }
     return result;
 }
+
+// Runs of one program on one count differ by a few hundred KiB in peak
+// memory, with how many pages of the shared libraries the kernel maps in;
+// a listing kept in memory would add megabytes at 10^6 terms and a gigabyte
+// at 10^8.
+constexpr long peak_jitter_kib = 1024;
 
 // Prints the counts and returns whether every target holds.
 bool report_counts()
@@ -150,15 +161,16 @@ bool report_counts()
             std::snprintf(versus.data(), versus.size(), "%+.2f%%", (ratio - 1) * 100);
             held = held && ratio <= 1.03;
         }
-        const bool flat =
-            std::all_of(c.peak_kib.begin(), c.peak_kib.end(), [&](long k) { return k == c.peak_kib[0]; });
+        const bool flat = std::all_of(c.peak_kib.begin(), c.peak_kib.end(),
+                                      [&](long k) { return k <= c.peak_kib[0] + peak_jitter_kib; });
         held = held && flat;
         std::printf("%-16s %14.2f %10s %15lld %10ld %8ld %8ld%s\n", subjects[i].name, c.per_term,
                     versus.data(), static_cast<long long>(c.startup), c.peak_kib[0], c.peak_kib[1],
                     c.peak_kib[2], flat ? "" : "  (grows)");
     }
-    std::printf("\ntargets (instructions per term within 3%% of the floor, flat peak memory): %s\n",
-                held ? "held" : "MISSED");
+    std::printf("\ntargets (instructions per term within 3%% of the floor, peak memory at no count more than "
+                "%ld KiB above that at 10): %s\n",
+                peak_jitter_kib, held ? "held" : "MISSED");
     return held;
 }
 

@@ -24,6 +24,7 @@ TEST_P(LargestCount, ListsEveryTerm)
     const Outcome run =
         run_program(program.path, {.input = input,
                                    .on_output = [&](std::string_view data) { stream.take(data); },
+                                   .measure_memory = true,
                                    .deadline = std::chrono::hours(1)});
 
     EXPECT_TRUE(stream.ok()) << "wrong byte within the first " << stream.bytes() << " bytes";

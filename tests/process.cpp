@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -16,7 +18,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,10 +182,14 @@ public:
         }
         sigset_t mask;
         sigemptyset(&mask);
+        // A process group of its own, so that a kill at the deadline reaches
+        // whatever the child has started too.
         if (posix_spawnattr_init(&attributes_) != 0 ||
             posix_spawnattr_setsigdefault(&attributes_, &defaults) != 0 ||
             posix_spawnattr_setsigmask(&attributes_, &mask) != 0 ||
-            posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0) {
+            posix_spawnattr_setpgroup(&attributes_, 0) != 0 ||
+            posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                       POSIX_SPAWN_SETPGROUP) != 0) {
             fail("posix_spawnattr");
         }
     }
@@ -235,12 +240,10 @@ public:
         }
         input_.close();
         int status = 0;
-        rusage usage{};
-        if (wait4(pid_, &status, 0, &usage) != pid_) {
-            fail("wait4");
+        if (waitpid(pid_, &status, 0) != pid_) {
+            fail("waitpid");
         }
         outcome_.status = killed_ ? "killed at the deadline" : describe(status);
-        outcome_.peak_memory_kib = usage.ru_maxrss;
         return std::move(outcome_);
     }
 
@@ -257,7 +260,7 @@ private:
             fail("poll");
         }
         if (ready == 0 && !killed_) {
-            kill(pid_, SIGKILL);
+            kill(-pid_, SIGKILL);
             killed_ = true;
         }
         if (fds[2].revents != 0) {
@@ -332,6 +335,31 @@ private:
     Outcome outcome_;
 };
 
+// Where peak_memory writes its figure; removed when the run is over.
+class ReportFile {
+public:
+    ReportFile() { Fd file(mkstemp(path_.data())); }
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+    ReportFile(ReportFile&&) = delete;
+    ReportFile& operator=(ReportFile&&) = delete;
+    ~ReportFile() { unlink(path_.c_str()); }
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] long read() const
+    {
+        std::ifstream in(path_);
+        long value = 0;
+        if (!(in >> value) || value <= 0) {
+            throw std::runtime_error("peak_memory gave no figure in " + path_);
+        }
+        return value;
+    }
+
+private:
+    std::string path_ = "/tmp/peak_memory.XXXXXX";
+};
+
 } // namespace
 
 Outcome run_program(const std::string& program, const Setup& setup)
@@ -342,7 +370,13 @@ Outcome run_program(const std::string& program, const Setup& setup)
         fail("ignoring SIGPIPE");
     }
 
-    std::vector<std::string> command = setup.wrapper;
+    std::optional<ReportFile> report;
+    std::vector<std::string> command;
+    if (setup.measure_memory) {
+        report.emplace();
+        command = {PEAK_MEMORY_PATH, report->path()};
+    }
+    command.insert(command.end(), setup.wrapper.begin(), setup.wrapper.end());
     command.push_back(program);
     command.insert(command.end(), setup.args.begin(), setup.args.end());
     std::vector<std::string> environment = environment_with(setup.environment);
@@ -412,5 +446,9 @@ Outcome run_program(const std::string& program, const Setup& setup)
     error.write.close();
 
     Session session(setup, pid, std::move(input), std::move(output.read), std::move(error.read));
-    return session.finish();
+    Outcome outcome = session.finish();
+    if (report) {
+        outcome.peak_memory_kib = report->read();
+    }
+    return outcome;
 }

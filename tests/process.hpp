@@ -40,6 +40,8 @@ struct Setup {
     std::size_t read_limit = std::numeric_limits<std::size_t>::max();
     // Standard output goes here as it arrives instead of into Outcome::out.
     std::function<void(std::string_view)> on_output{};
+    // Measure the program's peak resident memory into Outcome::peak_memory_kib.
+    bool measure_memory = false;
     // The run is killed past this; it is there to catch a hang.
     std::chrono::seconds deadline = std::chrono::minutes{1};
 };
@@ -47,8 +49,8 @@ struct Setup {
 struct Outcome {
     std::string out;
     std::string err;
-    std::string status; // "exit N", "signal NAME" or "killed at the deadline"
-    long peak_memory_kib = 0;
+    std::string status;       // "exit N", "signal NAME" or "killed at the deadline"
+    long peak_memory_kib = 0; // when measured
 };
 
 Outcome run_program(const std::string& program, const Setup& setup = {});
