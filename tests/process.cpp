@@ -231,6 +231,9 @@ public:
         if (setup_.input.empty() && setup_.input_kind == Input::pipe) {
             input_.close();
         }
+        if (setup_.on_output) {
+            buffer_.resize(1U << 20U);
+        }
     }
 
     Outcome finish()
@@ -294,7 +297,6 @@ private:
     {
         const std::size_t before = outcome_.out.size();
         if (setup_.on_output) {
-            buffer_.resize(1U << 20U);
             const ssize_t n = ::read(output_.get(), buffer_.data(), buffer_.size());
             if (n <= 0) {
                 output_.close();
