@@ -90,23 +90,4 @@ INSTANTIATE_TEST_SUITE_P(Programs, CountInput,
                              return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
                          });
 
-class UnreadableInput : public testing::TestWithParam<std::tuple<Program, Input>> {};
-
-TEST_P(UnreadableInput, CountsAsBlank)
-{
-    const auto& [program, input] = GetParam();
-    const Outcome run = run_program(program.path, {.input_kind = input});
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, "exit 0");
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, UnreadableInput,
-                         testing::Combine(testing::ValuesIn(programs()),
-                                          testing::Values(Input::closed, Input::directory)),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name +
-                                    (std::get<1>(p.param) == Input::closed ? "_closed" : "_directory");
-                         });
-
 } // namespace

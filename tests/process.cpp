@@ -217,20 +217,26 @@ std::string describe(int status)
     return "status " + std::to_string(status);
 }
 
+constexpr auto late_input_delay = std::chrono::milliseconds(500);
+
 // The parent's side of a running child: its input to write, its output
 // and error to read, until both of those reach their end.
 class Session {
 public:
     Session(const Setup& setup, pid_t pid, Fd input, Fd output, Fd error)
         : setup_(setup), pid_(pid), input_(std::move(input)), output_(std::move(output)),
-          error_(std::move(error)), until_(std::chrono::steady_clock::now() + setup.deadline)
+          error_(std::move(error)), until_(std::chrono::steady_clock::now() + setup.deadline),
+          late_at_(std::chrono::steady_clock::now() + late_input_delay),
+          late_pending_(!setup.late_input.empty())
     {
         if (setup_.read_limit == 0) {
             output_.close();
         }
-        if (setup_.input.empty() && setup_.input_kind == Input::pipe) {
-            input_.close();
+        // A non-blocking pipe was filled before the start.
+        if (setup_.input_kind != Input::nonblocking_pipe) {
+            to_send_ = setup_.input;
         }
+        close_input_when_sent();
         if (setup_.on_output) {
             buffer_.resize(1U << 20U);
         }
@@ -256,13 +262,19 @@ private:
         std::array<pollfd, 3> fds{{{output_.get(), POLLIN, 0},
                                    {error_.get(), POLLIN, 0},
                                    {pending_input() ? input_.get() : -1, POLLOUT, 0}}};
+        const auto wake = late_pending_ ? std::min(until_, late_at_) : until_;
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
+            std::chrono::duration_cast<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
         const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(left.count(), 0)));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
         }
-        if (ready == 0 && !killed_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (late_pending_ && now >= late_at_) {
+            to_send_ += setup_.late_input;
+            late_pending_ = false;
+        }
+        if (ready == 0 && now >= until_ && !killed_) {
             kill(-pid_, SIGKILL);
             killed_ = true;
         }
@@ -277,18 +289,25 @@ private:
         }
     }
 
-    [[nodiscard]] bool pending_input() const { return input_.open() && written_ < setup_.input.size(); }
+    [[nodiscard]] bool pending_input() const { return input_.open() && sent_ < to_send_.size(); }
 
     void write_input()
     {
-        const auto chunk = std::string_view(setup_.input).substr(written_, PIPE_BUF);
+        const auto chunk = std::string_view(to_send_).substr(sent_, PIPE_BUF);
         const ssize_t n = ::write(input_.get(), chunk.data(), chunk.size());
         if (n < 0) {
             input_.close(); // the child has stopped reading
             return;
         }
-        written_ += static_cast<std::size_t>(n);
-        if (written_ == setup_.input.size() && setup_.input_kind == Input::pipe) {
+        sent_ += static_cast<std::size_t>(n);
+        close_input_when_sent();
+    }
+
+    // Pipes end their input once all of it is sent; the other kinds stay open.
+    void close_input_when_sent()
+    {
+        const bool ends = setup_.input_kind == Input::pipe || setup_.input_kind == Input::nonblocking_pipe;
+        if (ends && sent_ == to_send_.size() && !late_pending_) {
             input_.close();
         }
     }
@@ -330,7 +349,10 @@ private:
     Fd output_;
     Fd error_;
     std::chrono::steady_clock::time_point until_;
-    std::size_t written_ = 0;
+    std::chrono::steady_clock::time_point late_at_;
+    bool late_pending_;
+    std::string to_send_;
+    std::size_t sent_ = 0;
     std::size_t delivered_ = 0;
     std::vector<char> buffer_;
     bool killed_ = false;
@@ -420,6 +442,21 @@ Outcome run_program(const std::string& program, const Setup& setup)
         actions.dup2(child_input, STDIN_FILENO);
         break;
     }
+    case Input::nonblocking_pipe: {
+        Pipe pipe = make_pipe();
+        input = std::move(pipe.write);
+        child_input = std::move(pipe.read);
+        // The flag belongs to the pipe's reading end, which the child shares.
+        if (fcntl(child_input.get(), F_SETFL, O_NONBLOCK) != 0) {
+            fail("fcntl");
+        }
+        if (::write(input.get(), setup.input.data(), setup.input.size()) !=
+            static_cast<ssize_t>(setup.input.size())) {
+            fail("filling the input pipe");
+        }
+        actions.dup2(child_input, STDIN_FILENO);
+        break;
+    }
     case Input::terminal: {
         Terminal terminal = make_terminal();
         input = std::move(terminal.master);
@@ -430,8 +467,14 @@ Outcome run_program(const std::string& program, const Setup& setup)
     case Input::closed:
         actions.close(STDIN_FILENO);
         break;
+    case Input::null_device:
+        actions.open(STDIN_FILENO, "/dev/null", O_RDONLY);
+        break;
     case Input::directory:
         actions.open(STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY);
+        break;
+    case Input::write_only:
+        actions.open(STDIN_FILENO, "/dev/null", O_WRONLY);
         break;
     }
 

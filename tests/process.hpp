@@ -14,9 +14,14 @@
 enum class Input {
     pipe,           // the bytes, then end of input
     pipe_kept_open, // the bytes, and the pipe left open until the run ends
-    terminal,       // the bytes typed on a pseudo-terminal, left open
+    // A pipe whose reading end is non-blocking, holding the bytes before the
+    // program starts; a read that finds it empty fails with EAGAIN.
+    nonblocking_pipe,
+    terminal, // the bytes typed on a pseudo-terminal, left open
+    null_device,
     closed,
-    directory, // every read fails
+    directory,  // every read fails with EISDIR
+    write_only, // open for writing only: every read fails with EBADF
 };
 
 enum class Output {
@@ -31,6 +36,8 @@ enum class Sigpipe { default_action, ignored };
 struct Setup {
     std::string input{};
     Input input_kind = Input::pipe;
+    // Sent down a pipe half a second after the start, then the pipe is closed.
+    std::string late_input{};
     Output output = Output::pipe;
     Sigpipe sigpipe = Sigpipe::default_action;
     std::vector<std::string> args{};

@@ -28,7 +28,7 @@ std::string expected_listing(Order order, int count, std::size_t limit)
     return listing;
 }
 
-std::string write_error(const Program& program, const std::string& reason)
+std::string error_line(const Program& program, const std::string& what, const std::string& reason)
 {
-    return program.name + ": write error: " + reason + "\n";
+    return program.name + ": " + what + ": " + reason + "\n";
 }

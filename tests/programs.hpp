@@ -24,5 +24,6 @@ const std::vector<Program>& programs();
 std::string expected_listing(Order order, int count,
                              std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-// What the program's run must say on standard error when writing fails.
-std::string write_error(const Program& program, const std::string& reason);
+// What the program's run must say on standard error when reading or writing
+// fails: what is "read error" or "write error", reason the system's text.
+std::string error_line(const Program& program, const std::string& what, const std::string& reason);

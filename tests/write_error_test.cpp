@@ -52,7 +52,7 @@ TEST_P(WriteError, StopsAndReportsOnce)
                                                    .read_limit = c.read_limit,
                                                    .deadline = std::chrono::seconds(10)});
     EXPECT_EQ(run.out, expected_listing(program.order, c.count, run.out.size()));
-    EXPECT_EQ(run.err, write_error(program, c.reason));
+    EXPECT_EQ(run.err, error_line(program, "write error", c.reason));
     EXPECT_EQ(run.status, "exit 1");
 }
 
