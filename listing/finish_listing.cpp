@@ -18,7 +18,9 @@ namespace {
 // the exit status of a failed run.
 int report(std::string_view program, std::string_view what, int error)
 {
-    std::array<char, 256> line{};
+    // Far more than a program's name, the kind of error and its reason take.
+    constexpr std::size_t longest_line = 256;
+    std::array<char, longest_line> line{};
     std::size_t size = 0;
     for (const std::string_view part : {program, std::string_view(": "), what, std::string_view(": "),
                                         std::string_view(std::strerror(error))}) {
