@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor the benchmark measures against: the least program that reads
 // the count and writes its listing with the same stream calls as countdown
 // and countup, and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to read_count as standard input and compares the
 // count with reference_count.
 

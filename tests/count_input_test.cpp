@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which count each input yields, seen through both programs' listings.
 
 #include "process.hpp"

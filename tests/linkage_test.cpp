@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each program is a dynamically linked executable that needs the C++
 // standard library and libc, and nothing else.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long runs' checker must itself hold: it takes the listing in any
 // split, and rejects any term changed, missing or extra.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form of a listing, and what the programs leave alone.
 
 #include "process.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full listing of the largest count, checked as it streams: every term
 // in order, nothing after the last, and memory that does not grow with it.
 

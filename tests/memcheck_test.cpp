@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runs whose paths differ in what they read and write, under valgrind
 // memcheck: an unset count or a stray read would show here first.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // peak_memory FILE COMMAND [ARG...]: runs COMMAND and writes its peak
 // resident memory in KiB to FILE, then ends as COMMAND ended.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "programs.hpp"
 
 void PrintTo(const Program& program, std::ostream* out)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A listing that cannot be delivered ends at once with one line of error
 // and status 1; a reader that goes away with SIGPIPE at its default ends
 // the run by that signal, silently.
