@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,12 +26,11 @@ struct Subject {
 
 std::vector<Subject> subjects()
 {
-    std::vector<Subject> all;
-    for (const Program& program : programs()) {
-        all.push_back({program.name, program.path});
-    }
-    all.push_back({"floor_countdown", FLOOR_COUNTDOWN_PATH});
-    all.push_back({"floor_countup", FLOOR_COUNTUP_PATH});
+    std::vector<Subject> all{{"floor_countdown", FLOOR_COUNTDOWN_PATH},
+                             {"floor_countup", FLOOR_COUNTUP_PATH}};
+    std::transform(programs().begin(), programs().end(), std::back_inserter(all), [](const Program& program) {
+        return Subject{program.name, program.path};
+    });
     return all;
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 struct SourceCase {
     const char* name;
-    Input kind;
     std::string input;
+    Input kind;
     int count;
 };
 
@@ -28,10 +28,10 @@ void PrintTo(const SourceCase& c, std::ostream* out)
 }
 
 const SourceCase readable_sources[] = {
-    {"terminal", Input::terminal, "4\n", 4},
-    {"open_pipe", Input::pipe_kept_open, "4\n", 4},
-    {"nonblocking_pipe_holding_it_all", Input::nonblocking_pipe, "123\n", 123},
-    {"null_device", Input::null_device, "", 0},
+    {"terminal", "4\n", Input::terminal, 4},
+    {"open_pipe", "4\n", Input::pipe_kept_open, 4},
+    {"nonblocking_pipe_holding_it_all", "123\n", Input::nonblocking_pipe, 123},
+    {"null_device", "", Input::null_device, 0},
 };
 
 class ReadableSource : public testing::TestWithParam<std::tuple<Program, SourceCase>> {};
