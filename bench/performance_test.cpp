@@ -37,8 +37,8 @@ Outcome run_on(const std::string& path, std::int64_t count, Setup setup)
 // Instructions of a whole run, as callgrind counts them.
 std::int64_t instructions(const std::string& path, std::int64_t count)
 {
-    const Outcome outcome =
-        run_on(path, count, {.wrapper = {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=/dev/null"}});
+    const Outcome outcome = run_on(
+        path, count, {.wrapper = {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=/dev/null"}});
     const std::string_view marker = "Collected : ";
     const auto at = outcome.err.find(marker);
     if (at == std::string::npos) {

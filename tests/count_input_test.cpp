@@ -87,8 +87,6 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
 
 INSTANTIATE_TEST_SUITE_P(Programs, CountInput,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(count_cases)),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
-                         });
+                         ProgramAndCaseName());
 
 } // namespace

@@ -48,9 +48,7 @@ TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReadableSource,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(readable_sources)),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
-                         });
+                         ProgramAndCaseName());
 
 struct FailingCase {
     const char* name;
@@ -89,8 +87,6 @@ TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Programs, FailingSource,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(failing_sources)),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
-                         });
+                         ProgramAndCaseName());
 
 } // namespace

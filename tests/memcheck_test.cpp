@@ -59,8 +59,6 @@ TEST_P(Memcheck, FindsNoError)
 
 INSTANTIATE_TEST_SUITE_P(Programs, Memcheck,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(memcheck_cases)),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
-                         });
+                         ProgramAndCaseName());
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 enum class Order { descending, ascending };
@@ -20,6 +21,14 @@ struct Program {
 void PrintTo(const Program& program, std::ostream* out);
 
 const std::vector<Program>& programs();
+
+// Names a test of one program and one case of a table: "countdown_CASE".
+struct ProgramAndCaseName {
+    template <typename Info> std::string operator()(const Info& info) const
+    {
+        return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    }
+};
 
 // The listing of the program's terms for count, at most limit bytes of it.
 std::string expected_listing(Order order, int count,

@@ -59,9 +59,7 @@ TEST_P(WriteError, StopsAndReportsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriteError,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(failure_cases)),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
-                         });
+                         ProgramAndCaseName());
 
 class Delivery : public testing::TestWithParam<Program> {};
 
