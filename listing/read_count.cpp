@@ -7,9 +7,9 @@
 void read_count(int& count)
 {
     // A failed extraction still leaves the right count (0, or the nearer
-    // limit), so the stream state is of no interest here. A failed read is:
-    // the stream shows it only as an end of input, with the digits before it
-    // taken for the whole count.
+    // limit), so the stream state is of no interest here. A failed read
+    // does matter, and the stream shows it only as an end of input, with
+    // whatever digits came before it taken for the whole count.
     std::cin >> count;
     if (!input_ok()) {
         count = 0;
