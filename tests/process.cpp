@@ -436,24 +436,21 @@ Outcome run_program(const std::string& program, const Setup& setup)
     Fd child_input;
     switch (setup.input_kind) {
     case Input::pipe:
-    case Input::pipe_kept_open: {
-        Pipe pipe = make_pipe();
-        input = std::move(pipe.write);
-        child_input = std::move(pipe.read);
-        actions.dup2(child_input, STDIN_FILENO);
-        break;
-    }
+    case Input::pipe_kept_open:
     case Input::nonblocking_pipe: {
         Pipe pipe = make_pipe();
         input = std::move(pipe.write);
         child_input = std::move(pipe.read);
-        // The flag belongs to the pipe's reading end, which the child shares.
-        if (fcntl(child_input.get(), F_SETFL, O_NONBLOCK) != 0) {
-            fail("fcntl");
-        }
-        if (::write(input.get(), setup.input.data(), setup.input.size()) !=
-            static_cast<ssize_t>(setup.input.size())) {
-            fail("filling the input pipe");
+        if (setup.input_kind == Input::nonblocking_pipe) {
+            // The flag belongs to the pipe's reading end, which the child
+            // shares.
+            if (fcntl(child_input.get(), F_SETFL, O_NONBLOCK) != 0) {
+                fail("fcntl");
+            }
+            if (::write(input.get(), setup.input.data(), setup.input.size()) !=
+                static_cast<ssize_t>(setup.input.size())) {
+                fail("filling the input pipe");
+            }
         }
         actions.dup2(child_input, STDIN_FILENO);
         break;
