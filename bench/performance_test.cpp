@@ -85,7 +85,6 @@ TEST_P(Performance, PeakMemoryDoesNotGrowWithTheCount)
     EXPECT_LE(at_ten_million, at_ten + jitter_kib);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Performance, testing::ValuesIn(programs()),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, Performance, testing::ValuesIn(programs()), CaseName());
 
 } // namespace

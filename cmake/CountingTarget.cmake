@@ -7,10 +7,35 @@
 # counting_program(TARGET SOURCE...): one of the installed programs, built
 # on the listing library.
 
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
 include(CheckIPOSupported)
+include(CheckLinkerFlag)
 include(CheckPIESupported)
 check_ipo_supported(RESULT COUNTING_IPO_SUPPORTED LANGUAGES CXX)
 check_pie_supported(LANGUAGES CXX)
+
+# Debian's hardening, as far as the compiler takes it for the target:
+# -fcf-protection, for one, is for x86 only.
+set(COUNTING_HARDENING_FLAGS)
+foreach(flag -fstack-protector-strong -fcf-protection)
+    string(MAKE_C_IDENTIFIER "COUNTING_HAS${flag}" result)
+    check_cxx_compiler_flag(${flag} ${result})
+    if(${result})
+        list(APPEND COUNTING_HARDENING_FLAGS ${flag})
+    endif()
+endforeach()
+check_linker_flag(CXX "LINKER:-z,relro,-z,now" COUNTING_HAS_RELRO_NOW)
+# A packager's flags, or the compiler itself, may set _FORTIFY_SOURCE
+# already; defining it again would be an error with warnings as errors.
+set(CMAKE_REQUIRED_FLAGS -O2)
+check_cxx_source_compiles([[
+#ifdef _FORTIFY_SOURCE
+#error _FORTIFY_SOURCE is set
+#endif
+int main() {}
+]] COUNTING_FORTIFY_UNSET)
+unset(CMAKE_REQUIRED_FLAGS)
 
 function(counting_target target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "STATIC" "" "")
@@ -21,13 +46,17 @@ function(counting_target target)
         $<$<CXX_COMPILER_ID:GNU,Clang>:
             -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow>)
 
-    # Debian's hardening. glibc's fortified calls need the optimiser, and
-    # warn without it.
-    target_compile_options(${target} PRIVATE -fstack-protector-strong -fcf-protection)
-    target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    target_compile_options(${target} PRIVATE ${COUNTING_HARDENING_FLAGS})
+    # glibc's fortified calls need the optimiser, and warn without it; the
+    # sanitizers check those calls their own way.
+    if(COUNTING_FORTIFY_UNSET AND NOT COUNTING_SANITIZERS)
+        target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    endif()
     if(NOT arg_STATIC)
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-        target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
+        if(COUNTING_HAS_RELRO_NOW)
+            target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
+        endif()
     endif()
 
     if(COUNTING_SANITIZERS AND NOT arg_STATIC)
@@ -51,6 +80,9 @@ function(counting_program target)
     # Only libstdc++ and libc: nothing the program does not call into.
     target_link_options(${target} PRIVATE LINKER:--as-needed)
     counting_target(${target})
+    # Both programs side by side, where the tests of another build can find
+    # them as they would installed ones.
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
     install(TARGETS ${target})
     # A stripped install, the package's among them, also drops the

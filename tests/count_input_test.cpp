@@ -18,47 +18,41 @@ struct CountCase {
     int count;
 };
 
-void PrintTo(const CountCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using ::PrintTo;
 
 const CountCase count_cases[] = {
-    {"digits_and_line_end", "4\n", 4},
-    {"digits_at_end_of_input", "4", 4},
-    {"blank_lines_and_tab_first", "\n\n\t12", 12},
-    {"every_white_space_first", " \t\n\v\f\r7\n", 7},
-    {"plus_sign", "+7\n", 7},
-    {"minus_sign", "-7\n", -7},
-    {"sign_then_blank", "- 5\n", 0},
-    {"plus_alone", "+", 0},
-    {"minus_alone", "-\n", 0},
-    {"two_signs", "+-5\n", 0},
-    {"leading_zeros", "007\n", 7},
-    {"leading_zero_is_not_octal", "010\n", 10},
-    {"hexadecimal_prefix", "0x1f\n", 0},
-    {"letters_after_digits", "12abc\n", 12},
-    {"decimal_point", "3.9\n", 3},
-    {"digit_grouping", "12,345\n", 12},
-    {"word", "abc\n", 0},
-    {"decimal_point_first", ".5\n", 0},
-    {"no_break_space_is_no_white_space",
-     "\xc2\xa0"
-     "5\n",
-     0},
-    {"nul_first", std::string("\0 5", 3), 0},
-    {"zero", "0\n", 0},
-    {"minus_zero", "-0\n", 0},
-    {"one", "1\n", 1},
-    {"second_number_and_lines_after", "3 5\n8\n", 3},
-    {"empty", "", 0},
-    {"white_space_only", " \n\t\n\r\n", 0},
-    {"smallest", "-2147483648\n", INT_MIN},
-    {"below_smallest", "-2147483649\n", INT_MIN},
-    {"largest", "2147483647\n", INT_MAX},
-    {"above_largest", "2147483648\n", INT_MAX},
-    {"five_above_two_to_the_32", "4294967301\n", INT_MAX},
-    {"thirty_nines", std::string(30, '9') + "\n", INT_MAX},
+    {.name = "digits_and_line_end", .input = "4\n", .count = 4},
+    {.name = "digits_at_end_of_input", .input = "4", .count = 4},
+    {.name = "blank_lines_and_tab_first", .input = "\n\n\t12", .count = 12},
+    {.name = "every_white_space_first", .input = " \t\n\v\f\r7\n", .count = 7},
+    {.name = "plus_sign", .input = "+7\n", .count = 7},
+    {.name = "minus_sign", .input = "-7\n", .count = -7},
+    {.name = "sign_then_blank", .input = "- 5\n", .count = 0},
+    {.name = "plus_alone", .input = "+", .count = 0},
+    {.name = "minus_alone", .input = "-\n", .count = 0},
+    {.name = "two_signs", .input = "+-5\n", .count = 0},
+    {.name = "leading_zeros", .input = "007\n", .count = 7},
+    {.name = "leading_zero_is_not_octal", .input = "010\n", .count = 10},
+    {.name = "hexadecimal_prefix", .input = "0x1f\n", .count = 0},
+    {.name = "letters_after_digits", .input = "12abc\n", .count = 12},
+    {.name = "decimal_point", .input = "3.9\n", .count = 3},
+    {.name = "digit_grouping", .input = "12,345\n", .count = 12},
+    {.name = "word", .input = "abc\n", .count = 0},
+    {.name = "decimal_point_first", .input = ".5\n", .count = 0},
+    {.name = "no_break_space_is_no_white_space", .input = "\xc2\xa0" "5\n", .count = 0},
+    {.name = "nul_first", .input = std::string("\0 5", 3), .count = 0},
+    {.name = "zero", .input = "0\n", .count = 0},
+    {.name = "minus_zero", .input = "-0\n", .count = 0},
+    {.name = "one", .input = "1\n", .count = 1},
+    {.name = "second_number_and_lines_after", .input = "3 5\n8\n", .count = 3},
+    {.name = "empty", .input = "", .count = 0},
+    {.name = "white_space_only", .input = " \n\t\n\r\n", .count = 0},
+    {.name = "smallest", .input = "-2147483648\n", .count = INT_MIN},
+    {.name = "below_smallest", .input = "-2147483649\n", .count = INT_MIN},
+    {.name = "largest", .input = "2147483647\n", .count = INT_MAX},
+    {.name = "above_largest", .input = "2147483648\n", .count = INT_MAX},
+    {.name = "five_above_two_to_the_32", .input = "4294967301\n", .count = INT_MAX},
+    {.name = "thirty_nines", .input = std::string(30, '9') + "\n", .count = INT_MAX},
 };
 
 class CountInput : public testing::TestWithParam<std::tuple<Program, CountCase>> {};
@@ -72,7 +66,7 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
     constexpr std::size_t part = 1 << 16;
     const bool whole = c.count <= longest_taken_whole;
 
-    const Outcome run = run_program(program.path, {.input = c.input, .read_limit = whole ? SIZE_MAX : part});
+    const Outcome run = run_program(program, {.input = c.input, .read_limit = whole ? SIZE_MAX : part});
 
     if (whole) {
         EXPECT_EQ(run.out, expected_listing(program.order, c.count));
@@ -87,6 +81,6 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
 
 INSTANTIATE_TEST_SUITE_P(Programs, CountInput,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(count_cases)),
-                         ProgramAndCaseName());
+                         CaseName());
 
 } // namespace

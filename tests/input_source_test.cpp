@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <tuple>
 
 namespace {
+
+using ::PrintTo;
 
 struct SourceCase {
     const char* name;
@@ -22,16 +23,12 @@ struct SourceCase {
     int count;
 };
 
-void PrintTo(const SourceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 const SourceCase readable_sources[] = {
-    {"terminal", "4\n", Input::terminal, 4},
-    {"open_pipe", "4\n", Input::pipe_kept_open, 4},
-    {"nonblocking_pipe_holding_it_all", "123\n", Input::nonblocking_pipe, 123},
-    {"null_device", "", Input::null_device, 0},
+    {.name = "terminal", .input = "4\n", .kind = Input::terminal, .count = 4},
+    {.name = "open_pipe", .input = "4\n", .kind = Input::pipe_kept_open, .count = 4},
+    {.name = "nonblocking_pipe_holding_it_all", .input = "123\n", .kind = Input::nonblocking_pipe, .count = 123},
+    {.name = "regular_file", .input = "5\n", .kind = Input::regular_file, .count = 5},
+    {.name = "null_device", .input = "", .kind = Input::null_device, .count = 0},
 };
 
 class ReadableSource : public testing::TestWithParam<std::tuple<Program, SourceCase>> {};
@@ -39,8 +36,7 @@ class ReadableSource : public testing::TestWithParam<std::tuple<Program, SourceC
 TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
 {
     const auto& [program, c] = GetParam();
-    const Outcome run = run_program(
-        program.path, {.input = c.input, .input_kind = c.kind, .deadline = std::chrono::seconds(20)});
+    const Outcome run = run_program(program, {.input = c.input, .input_kind = c.kind});
     EXPECT_EQ(run.out, expected_listing(program.order, c.count));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
@@ -48,29 +44,30 @@ TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReadableSource,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(readable_sources)),
-                         ProgramAndCaseName());
+                         CaseName());
 
+// The non-blocking pipes stay open with nothing more in them, so the read
+// that wants more fails with EAGAIN however late it comes: the first read of
+// an empty one, the second of one holding a count without its end.
 struct FailingCase {
     const char* name;
     Input kind;
     std::string input;
-    std::string late_input; // would complete a count if the program waited for it
     const char* reason;
 };
 
-void PrintTo(const FailingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 const FailingCase failing_sources[] = {
-    {"closed", Input::closed, "", "", "Bad file descriptor"},
-    {"directory", Input::directory, "", "", "Is a directory"},
-    {"write_only", Input::write_only, "", "", "Bad file descriptor"},
-    {"nonblocking_pipe_empty_at_first", Input::nonblocking_pipe, "", "7\n",
-     "Resource temporarily unavailable"},
-    {"nonblocking_pipe_count_in_two_parts", Input::nonblocking_pipe, "12", "3\n",
-     "Resource temporarily unavailable"},
+    {.name = "closed", .kind = Input::closed, .input = "", .reason = "Bad file descriptor"},
+    {.name = "directory", .kind = Input::directory, .input = "", .reason = "Is a directory"},
+    {.name = "write_only", .kind = Input::write_only, .input = "", .reason = "Bad file descriptor"},
+    {.name = "nonblocking_pipe_empty",
+     .kind = Input::nonblocking_pipe,
+     .input = "",
+     .reason = "Resource temporarily unavailable"},
+    {.name = "nonblocking_pipe_count_without_end",
+     .kind = Input::nonblocking_pipe,
+     .input = "12",
+     .reason = "Resource temporarily unavailable"},
 };
 
 class FailingSource : public testing::TestWithParam<std::tuple<Program, FailingCase>> {};
@@ -78,8 +75,7 @@ class FailingSource : public testing::TestWithParam<std::tuple<Program, FailingC
 TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
 {
     const auto& [program, c] = GetParam();
-    const Outcome run =
-        run_program(program.path, {.input = c.input, .input_kind = c.kind, .late_input = c.late_input});
+    const Outcome run = run_program(program, {.input = c.input, .input_kind = c.kind});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, error_line(program, "read error", c.reason));
     EXPECT_EQ(run.status, "exit 1");
@@ -87,6 +83,45 @@ TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Programs, FailingSource,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(failing_sources)),
-                         ProgramAndCaseName());
+                         CaseName());
+
+// What follows the count in a regular file is left for the next reader of
+// the same open file, as in "{ countdown; cat; } < file", whatever the
+// programs' input buffer took in.
+struct RestCase {
+    const char* name;
+    std::string input;
+    int count;
+    std::string rest;
+};
+
+const RestCase rests[] = {
+    {.name = "line_after_the_count", .input = "3\nabc\n", .count = 3, .rest = "\nabc\n"},
+    {.name = "blanks_first_and_a_word_after", .input = "  \n12 rest", .count = 12, .rest = " rest"},
+    {.name = "more_than_a_buffer_after",
+     .input = "7," + std::string(100000, 'x'),
+     .count = 7,
+     .rest = "," + std::string(100000, 'x')},
+    {.name = "no_number", .input = "abc\n", .count = 0, .rest = "abc\n"},
+};
+
+class RegularFile : public testing::TestWithParam<std::tuple<Program, RestCase>> {};
+
+TEST_P(RegularFile, LeavesWhatFollowsTheCountForTheNextReader)
+{
+    const auto& [program, c] = GetParam();
+    std::vector<std::string> args{"-c", "\"$@\" && exec cat", "sh"};
+    const std::vector<std::string> command = program.command();
+    args.insert(args.end(), command.begin(), command.end());
+    const Outcome run =
+        run_program("/bin/sh", {.input = c.input, .input_kind = Input::regular_file, .args = args});
+    EXPECT_EQ(run.out, expected_listing(program.order, c.count) + c.rest);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, "exit 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RegularFile,
+                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(rests)),
+                         CaseName());
 
 } // namespace

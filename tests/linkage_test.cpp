@@ -35,7 +35,6 @@ TEST_P(Linkage, NeedsOnlyTheStandardLibraryAndLibc)
     EXPECT_EQ(needed_libraries(GetParam().path), (std::set<std::string>{"libc.so.6", "libstdc++.so.6"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Linkage, testing::ValuesIn(programs()),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, Linkage, testing::ValuesIn(programs()), CaseName());
 
 } // namespace

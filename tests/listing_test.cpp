@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The form of a listing, and what the programs leave alone.
 
+#include "listing_stream.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,12 +25,12 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
         const char* ascending;
     };
     const Case cases[] = {
-        {1, "1 ", "1 "},
-        {3, "3 2 1 ", "1 2 3 "},
-        {10, "10 9 8 7 6 5 4 3 2 1 ", "1 2 3 4 5 6 7 8 9 10 "},
+        {.count = 1, .descending = "1 ", .ascending = "1 "},
+        {.count = 3, .descending = "3 2 1 ", .ascending = "1 2 3 "},
+        {.count = 10, .descending = "10 9 8 7 6 5 4 3 2 1 ", .ascending = "1 2 3 4 5 6 7 8 9 10 "},
     };
     for (const auto& c : cases) {
-        const Outcome run = run_program(GetParam().path, {.input = std::to_string(c.count) + "\n"});
+        const Outcome run = run_program(GetParam(), {.input = std::to_string(c.count) + "\n"});
         EXPECT_EQ(run.out, GetParam().order == Order::descending ? c.descending : c.ascending)
             << "count " << c.count;
         EXPECT_EQ(run.err, "");
@@ -41,8 +43,13 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
 // Long enough to pass through many output buffers.
 TEST_P(Listing, LongListingIsWholeAndInOrder)
 {
-    const Outcome run = run_program(GetParam().path, {.input = "1000000\n"});
-    EXPECT_EQ(run.out, expected_listing(GetParam().order, 1000000));
+    constexpr int count = 1000000;
+    ListingStream stream(GetParam().order, count);
+    const Outcome run = run_program(
+        GetParam(), {.input = std::to_string(count) + "\n", .on_output = [&](std::string_view data) {
+                         stream.take(data);
+                     }});
+    EXPECT_TRUE(stream.complete()) << "wrong or missing at byte " << stream.bytes() << " of " << run.out_bytes;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
 }
@@ -52,7 +59,7 @@ TEST_P(Listing, ArgumentsChangeNothing)
     const std::vector<std::vector<std::string>> argument_lists{
         {"--help"}, {"--version"}, {"-n", "9"}, {"5"}, {""}};
     for (const auto& args : argument_lists) {
-        const Outcome run = run_program(GetParam().path, {.input = "3\n", .args = args});
+        const Outcome run = run_program(GetParam(), {.input = "3\n", .args = args});
         EXPECT_EQ(run.out, expected_listing(GetParam().order, 3)) << args.front();
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, "exit 0");
@@ -64,8 +71,11 @@ TEST_P(Listing, ArgumentsChangeNothing)
 TEST_P(Listing, LocaleChangesNothing)
 {
     constexpr const char* locale = "de_DE.UTF-8";
-    if (std::setlocale(LC_ALL, locale) == nullptr) {
-        GTEST_SKIP() << locale << " is not installed";
+    // The build made the locale in TEST_LOCALE_DIR, where the runs find it.
+    const std::string locale_dir = TEST_LOCALE_DIR;
+    if (locale_dir.empty() || setenv("LOCPATH", locale_dir.c_str(), 1) != 0 ||
+        std::setlocale(LC_ALL, locale) == nullptr) {
+        GTEST_SKIP() << locale << " could not be made";
     }
     (void)std::setlocale(LC_ALL, "C");
     const std::vector<std::string> environment{std::string("LANG=") + locale,
@@ -73,16 +83,15 @@ TEST_P(Listing, LocaleChangesNothing)
     const struct {
         const char* input;
         int count;
-    } cases[] = {{"1.234\n", 1}, {"1234\n", 1234}, {"3,9\n", 3}};
+    } cases[] = {{.input = "1.234\n", .count = 1}, {.input = "1234\n", .count = 1234}, {.input = "3,9\n", .count = 3}};
     for (const auto& c : cases) {
-        const Outcome run = run_program(GetParam().path, {.input = c.input, .environment = environment});
+        const Outcome run = run_program(GetParam(), {.input = c.input, .environment = environment});
         EXPECT_EQ(run.out, expected_listing(GetParam().order, c.count)) << c.input;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, "exit 0");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Listing, testing::ValuesIn(programs()),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, Listing, testing::ValuesIn(programs()), CaseName());
 
 } // namespace

@@ -16,14 +16,26 @@
 
 namespace {
 
-class LargestCount : public testing::TestWithParam<std::tuple<Program, std::string>> {};
+using ::PrintTo;
+
+struct LargestInput {
+    const char* name;
+    const char* input;
+};
+
+const LargestInput largest_inputs[] = {
+    {.name = "exact", .input = "2147483647\n"},
+    {.name = "clamped", .input = "99999999999999999999\n"},
+};
+
+class LargestCount : public testing::TestWithParam<std::tuple<Program, LargestInput>> {};
 
 TEST_P(LargestCount, ListsEveryTerm)
 {
-    const auto& [program, input] = GetParam();
+    const auto& [program, c] = GetParam();
     ListingStream stream(program.order, INT_MAX);
     const Outcome run =
-        run_program(program.path, {.input = input,
+        run_program(program, {.input = c.input,
                                    .on_output = [&](std::string_view data) { stream.take(data); },
                                    .measure_memory = true,
                                    .deadline = std::chrono::hours(1)});
@@ -43,11 +55,7 @@ TEST_P(LargestCount, ListsEveryTerm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LargestCount,
-                         testing::Combine(testing::ValuesIn(programs()),
-                                          testing::Values("2147483647\n", "99999999999999999999\n")),
-                         [](const auto& p) {
-                             return std::get<0>(p.param).name +
-                                    (std::get<1>(p.param).front() == '2' ? "_exact" : "_clamped");
-                         });
+                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(largest_inputs)),
+                         CaseName());
 
 } // namespace

@@ -13,27 +13,34 @@
 
 namespace {
 
+using ::PrintTo;
+
 struct MemcheckCase {
     const char* name;
     std::string input;
-    Input input_kind;
     int count;
-    Output output;
-    std::string error; // the error line's kind and reason, if one is expected
-    std::string reason;
+    Input input_kind = Input::pipe;
+    Output output = Output::pipe;
+    std::string error{}; // the error line's kind and reason, if one is expected
+    std::string reason{};
 };
 
-void PrintTo(const MemcheckCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 const MemcheckCase memcheck_cases[] = {
-    {"blank_input", " \n", Input::pipe, 0, Output::pipe, "", ""},
-    {"no_number", "abc\n", Input::pipe, 0, Output::pipe, "", ""},
-    {"small_count", "3\n", Input::pipe, 3, Output::pipe, "", ""},
-    {"read_error", "", Input::directory, 0, Output::pipe, "read error", "Is a directory"},
-    {"write_error", "3\n", Input::pipe, 3, Output::full_device, "write error", "No space left on device"},
+    {.name = "blank_input", .input = " \n", .count = 0},
+    {.name = "no_number", .input = "abc\n", .count = 0},
+    {.name = "small_count", .input = "3\n", .count = 3},
+    {.name = "read_error",
+     .input = "",
+     .count = 0,
+     .input_kind = Input::directory,
+     .error = "read error",
+     .reason = "Is a directory"},
+    {.name = "write_error",
+     .input = "3\n",
+     .count = 3,
+     .output = Output::full_device,
+     .error = "write error",
+     .reason = "No space left on device"},
 };
 
 class Memcheck : public testing::TestWithParam<std::tuple<Program, MemcheckCase>> {};
@@ -44,7 +51,7 @@ TEST_P(Memcheck, FindsNoError)
     const std::vector<std::string> valgrind{VALGRIND_COMMAND, "--quiet", "--error-exitcode=99",
                                             "--leak-check=full"};
     const Outcome run =
-        run_program(program.path,
+        run_program(program,
                     {.input = c.input, .input_kind = c.input_kind, .output = c.output, .wrapper = valgrind});
     if (c.error.empty()) {
         EXPECT_EQ(run.out, expected_listing(program.order, c.count));
@@ -59,6 +66,6 @@ TEST_P(Memcheck, FindsNoError)
 
 INSTANTIATE_TEST_SUITE_P(Programs, Memcheck,
                          testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(memcheck_cases)),
-                         ProgramAndCaseName());
+                         CaseName());
 
 } // namespace

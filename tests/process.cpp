@@ -97,6 +97,19 @@ Terminal make_terminal()
     return {std::move(master), std::move(slave)};
 }
 
+// An unnamed file holding data, open at its start.
+Fd file_holding(std::string_view data)
+{
+    std::string path = "/tmp/counting-input.XXXXXX";
+    Fd file(mkostemp(path.data(), O_CLOEXEC));
+    unlink(path.c_str());
+    if (::write(file.get(), data.data(), data.size()) != static_cast<ssize_t>(data.size()) ||
+        lseek(file.get(), 0, SEEK_SET) != 0) {
+        fail("writing the input file");
+    }
+    return file;
+}
+
 // A test runner started without standard streams would hand their numbers
 // to our pipes, and the child's wiring would then close them.
 void ensure_standard_streams_open()
@@ -218,17 +231,13 @@ std::string describe(int status)
     return "status " + std::to_string(status);
 }
 
-constexpr auto late_input_delay = std::chrono::milliseconds(500);
-
 // The parent's side of a running child: its input to write, its output
 // and error to read, until both of those reach their end.
 class Session {
 public:
     Session(const Setup& setup, pid_t pid, Fd input, Fd output, Fd error)
         : setup_(setup), pid_(pid), input_(std::move(input)), output_(std::move(output)),
-          error_(std::move(error)), until_(std::chrono::steady_clock::now() + setup.deadline),
-          late_at_(std::chrono::steady_clock::now() + late_input_delay),
-          late_pending_(!setup.late_input.empty())
+          error_(std::move(error)), until_(std::chrono::steady_clock::now() + setup.deadline)
     {
         if (setup_.read_limit == 0) {
             output_.close();
@@ -238,9 +247,6 @@ public:
             to_send_ = setup_.input;
         }
         close_input_when_sent();
-        if (setup_.on_output) {
-            buffer_.resize(1U << 20U);
-        }
     }
 
     Outcome finish()
@@ -253,31 +259,30 @@ public:
         if (waitpid(pid_, &status, 0) != pid_) {
             fail("waitpid");
         }
-        outcome_.status = killed_ ? "killed at the deadline" : describe(status);
+        outcome_.status = killed_ ? "killed at the deadline of " + std::to_string(setup_.deadline.count()) +
+                                        " s, after " + std::to_string(outcome_.out_bytes) + " bytes of output"
+                                  : describe(status);
         return std::move(outcome_);
     }
 
 private:
     void step()
     {
-        std::array<pollfd, 3> fds{{{output_.get(), POLLIN, 0},
-                                   {error_.get(), POLLIN, 0},
-                                   {pending_input() ? input_.get() : -1, POLLOUT, 0}}};
-        const auto wake = late_pending_ ? std::min(until_, late_at_) : until_;
+        std::array<pollfd, 3> fds{{{.fd = output_.get(), .events = POLLIN, .revents = 0},
+                                   {.fd = error_.get(), .events = POLLIN, .revents = 0},
+                                   {.fd = pending_input() ? input_.get() : -1, .events = POLLOUT, .revents = 0}}};
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
-        const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(left.count(), 0)));
+            std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
+        const int ready = poll(fds.data(), fds.size(), killed_ ? -1 : static_cast<int>(std::max<long>(left.count(), 0)));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (late_pending_ && now >= late_at_) {
-            to_send_ += setup_.late_input;
-            late_pending_ = false;
-        }
-        if (ready == 0 && now >= until_ && !killed_) {
+        // Checked on every step, so that a child that never stops writing is
+        // stopped too.
+        if (!killed_ && std::chrono::steady_clock::now() >= until_) {
             kill(-pid_, SIGKILL);
             killed_ = true;
+            input_.close();
         }
         if (fds[2].revents != 0) {
             write_input();
@@ -286,7 +291,7 @@ private:
             read_output();
         }
         if (fds[1].revents != 0) {
-            read_into(error_, outcome_.err);
+            keep(outcome_.err, read_some(error_));
         }
     }
 
@@ -304,44 +309,45 @@ private:
         close_input_when_sent();
     }
 
-    // Pipes end their input once all of it is sent; the other kinds stay open.
+    // A plain pipe ends its input once all of it is sent; the other kinds
+    // stay open until the run ends.
     void close_input_when_sent()
     {
-        const bool ends = setup_.input_kind == Input::pipe || setup_.input_kind == Input::nonblocking_pipe;
-        if (ends && sent_ == to_send_.size() && !late_pending_) {
+        if (setup_.input_kind == Input::pipe && sent_ == to_send_.size()) {
             input_.close();
         }
     }
 
     void read_output()
     {
-        const std::size_t before = outcome_.out.size();
+        const std::string_view data = read_some(output_);
         if (setup_.on_output) {
-            const ssize_t n = ::read(output_.get(), buffer_.data(), buffer_.size());
-            if (n <= 0) {
-                output_.close();
-                return;
+            if (!data.empty()) {
+                setup_.on_output(data);
             }
-            setup_.on_output(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
-            delivered_ += static_cast<std::size_t>(n);
         } else {
-            read_into(output_, outcome_.out);
-            delivered_ += outcome_.out.size() - before;
+            keep(outcome_.out, data);
         }
-        if (delivered_ >= setup_.read_limit) {
+        outcome_.out_bytes += data.size();
+        if (outcome_.out_bytes >= setup_.read_limit) {
             output_.close();
         }
     }
 
-    static void read_into(Fd& fd, std::string& into)
+    // The next bytes from fd, or none once it has reached its end.
+    std::string_view read_some(Fd& fd)
     {
-        std::array<char, 65536> chunk{};
-        const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+        const ssize_t n = ::read(fd.get(), buffer_.data(), buffer_.size());
         if (n <= 0) {
             fd.close();
-            return;
+            return {};
         }
-        into.append(chunk.data(), static_cast<std::size_t>(n));
+        return {buffer_.data(), static_cast<std::size_t>(n)};
+    }
+
+    static void keep(std::string& into, std::string_view data)
+    {
+        into.append(data.substr(0, kept_bytes - std::min(kept_bytes, into.size())));
     }
 
     const Setup& setup_;
@@ -350,12 +356,10 @@ private:
     Fd output_;
     Fd error_;
     std::chrono::steady_clock::time_point until_;
-    std::chrono::steady_clock::time_point late_at_;
-    bool late_pending_;
     std::string to_send_;
     std::size_t sent_ = 0;
-    std::size_t delivered_ = 0;
-    std::vector<char> buffer_;
+    // As much as the output pipe holds, taken in one read.
+    std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 20U);
     bool killed_ = false;
     Outcome outcome_;
 };
@@ -462,6 +466,10 @@ Outcome run_program(const std::string& program, const Setup& setup)
         actions.dup2(child_input, STDIN_FILENO);
         break;
     }
+    case Input::regular_file:
+        child_input = file_holding(setup.input);
+        actions.dup2(child_input, STDIN_FILENO);
+        break;
     case Input::closed:
         actions.close(STDIN_FILENO);
         break;

@@ -16,9 +16,11 @@ enum class Input {
     pipe,           // the bytes, then end of input
     pipe_kept_open, // the bytes, and the pipe left open until the run ends
     // A pipe whose reading end is non-blocking, holding the bytes before the
-    // program starts; a read that finds it empty fails with EAGAIN.
+    // program starts and left open: a read that finds it empty fails with
+    // EAGAIN, however late it comes.
     nonblocking_pipe,
     terminal, // the bytes typed on a pseudo-terminal, left open
+    regular_file, // a file holding the bytes
     null_device,
     closed,
     directory,  // every read fails with EISDIR
@@ -37,8 +39,6 @@ enum class Sigpipe { default_action, ignored };
 struct Setup {
     std::string input{};
     Input input_kind = Input::pipe;
-    // Sent down a pipe half a second after the start, then the pipe is closed.
-    std::string late_input{};
     Output output = Output::pipe;
     Sigpipe sigpipe = Sigpipe::default_action;
     std::vector<std::string> args{};
@@ -50,14 +50,20 @@ struct Setup {
     std::function<void(std::string_view)> on_output{};
     // Measure the program's peak resident memory into Outcome::peak_memory_kib.
     bool measure_memory = false;
-    // The run is killed past this; it is there to catch a hang.
+    // The run is killed past this, whatever it is doing; it is there to
+    // catch a hang or an endless listing, not to time the program.
     std::chrono::seconds deadline = std::chrono::minutes{1};
 };
 
+// What a run left. Of each output only the first kept_bytes are kept, so
+// that an endless listing cannot take the test's memory.
+constexpr std::size_t kept_bytes = std::size_t{1} << 20U;
+
 struct Outcome {
     std::string out;
+    std::size_t out_bytes = 0; // all that arrived, kept or not
     std::string err;
-    std::string status;       // "exit N", "signal NAME" or "killed at the deadline"
+    std::string status;       // "exit N", "signal NAME" or "killed at the deadline ..."
     long peak_memory_kib = 0; // when measured
 };
 

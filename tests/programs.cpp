@@ -1,18 +1,46 @@
 // SPDX-License-Identifier: MIT
 #include "programs.hpp"
 
-void PrintTo(const Program& program, std::ostream* out)
+#include <utility>
+
+namespace {
+
+// PROGRAM_EMULATOR is a list, as CMake writes one: its words apart by ';'.
+std::vector<std::string> emulator()
 {
-    *out << program.name;
+    std::vector<std::string> words;
+    std::string_view list = PROGRAM_EMULATOR;
+    while (!list.empty()) {
+        const auto end = std::min(list.find(';'), list.size());
+        words.emplace_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return words;
+}
+
+} // namespace
+
+std::vector<std::string> Program::command() const
+{
+    std::vector<std::string> words = emulator();
+    words.push_back(path);
+    return words;
 }
 
 const std::vector<Program>& programs()
 {
     static const std::vector<Program> all{
-        {"countdown", COUNTDOWN_PATH, Order::descending},
-        {"countup", COUNTUP_PATH, Order::ascending},
+        {.name = "countdown", .path = COUNTDOWN_PATH, .order = Order::descending},
+        {.name = "countup", .path = COUNTUP_PATH, .order = Order::ascending},
     };
     return all;
+}
+
+Outcome run_program(const Program& program, Setup setup)
+{
+    std::vector<std::string> command = program.command();
+    setup.wrapper.insert(setup.wrapper.end(), command.begin(), std::prev(command.end()));
+    return run_program(program.path, setup);
 }
 
 std::string expected_listing(Order order, int count, std::size_t limit)

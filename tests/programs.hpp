@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "process.hpp"
+
+#include <concepts>
 #include <cstddef>
 #include <limits>
 #include <ostream>
@@ -15,18 +18,41 @@ struct Program {
     std::string name;
     std::string path;
     Order order;
+
+    // What runs it: its path, after the emulator when the programs are of
+    // another architecture.
+    [[nodiscard]] std::vector<std::string> command() const;
 };
 
-// Prints the name alone, for readable test names and failure messages.
-void PrintTo(const Program& program, std::ostream* out);
-
+// countdown and countup: those of the build tree, or the installed ones the
+// tests were configured for.
 const std::vector<Program>& programs();
 
-// Names a test of one program and one case of a table: "countdown_CASE".
-struct ProgramAndCaseName {
-    template <typename Info> std::string operator()(const Info& info) const
+// Runs the program, under the emulator if one is set.
+Outcome run_program(const Program& program, Setup setup = {});
+
+// A row of a table of cases, or a program: anything with a name.
+template <typename Case>
+concept Named = requires(const Case& c) {
+    { c.name } -> std::convertible_to<std::string>;
+};
+
+// GoogleTest prints a case by its name in failure messages. Tables of cases
+// in a test file's unnamed namespace bring this in with "using ::PrintTo".
+template <Named Case> void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Names a test by its program, or by its program and case: "countdown_CASE".
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& info) const { return name_of(info.param); }
+
+private:
+    static std::string name_of(const Program& program) { return program.name; }
+    template <Named Case> static std::string name_of(const std::tuple<Program, Case>& param)
     {
-        return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+        return std::get<0>(param).name + "_" + std::get<1>(param).name;
     }
 };
 
