@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "process.hpp"
 
+#include "program_paths.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>

@@ -1,28 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "programs.hpp"
 
-#include <utility>
+#include "program_paths.hpp"
 
-namespace {
-
-// PROGRAM_EMULATOR is a list, as CMake writes one: its words apart by ';'.
-std::vector<std::string> emulator()
-{
-    std::vector<std::string> words;
-    std::string_view list = PROGRAM_EMULATOR;
-    while (!list.empty()) {
-        const auto end = std::min(list.find(';'), list.size());
-        words.emplace_back(list.substr(0, end));
-        list.remove_prefix(std::min(end + 1, list.size()));
-    }
-    return words;
-}
-
-} // namespace
+#include <iterator>
 
 std::vector<std::string> Program::command() const
 {
-    std::vector<std::string> words = emulator();
+    std::vector<std::string> words PROGRAM_EMULATOR;
     words.push_back(path);
     return words;
 }
