@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,18 +18,13 @@
 
 namespace {
 
-struct Subject {
-    std::string name;
-    std::string path;
-};
-
-std::vector<Subject> subjects()
+// The floor programs first, then the programs.
+std::vector<Program> subjects()
 {
-    std::vector<Subject> all{{"floor_countdown", FLOOR_COUNTDOWN_PATH},
-                             {"floor_countup", FLOOR_COUNTUP_PATH}};
-    std::transform(programs().begin(), programs().end(), std::back_inserter(all), [](const Program& program) {
-        return Subject{program.name, program.path};
-    });
+    std::vector<Program> all{
+        {.name = "floor_countdown", .path = FLOOR_COUNTDOWN_PATH, .order = Order::descending},
+        {.name = "floor_countup", .path = FLOOR_COUNTUP_PATH, .order = Order::ascending}};
+    all.insert(all.end(), programs().begin(), programs().end());
     return all;
 }
 
@@ -42,7 +36,7 @@ std::int64_t listing_bytes(std::int64_t count)
     std::int64_t bytes = 0;
     std::int64_t digits = 1;
     for (std::int64_t low = 1; low <= count; low *= 10, ++digits) {
-        bytes += (std::min(count, low * 10 - 1) - low + 1) * (digits + 1);
+        bytes += (std::min(count, (low * 10) - 1) - low + 1) * (digits + 1);
     }
     return bytes;
 }
@@ -55,15 +49,15 @@ Setup setup_for(std::int64_t count, Sink sink)
             .deadline = std::chrono::minutes(10)};
 }
 
-void run_once(const Subject& subject, const Setup& setup)
+void run_once(const Program& subject, const Setup& setup)
 {
-    const Outcome outcome = run_program(subject.path, setup);
+    const Outcome outcome = run_program(subject, setup);
     if (outcome.status != "exit 0") {
         throw std::runtime_error(subject.name + " ended with " + outcome.status + ": " + outcome.err);
     }
 }
 
-void listing(benchmark::State& state, const Subject& subject, Sink sink)
+void listing(benchmark::State& state, const Program& subject, Sink sink)
 {
     const std::int64_t count = state.range(0);
     for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
@@ -83,6 +77,7 @@ void register_benchmarks()
     for (const auto& subject : subjects()) {
         for (const Sink sink : {Sink::null_device, Sink::pipe}) {
             const std::string name = subject.name + (sink == Sink::pipe ? "/pipe" : "/dev_null");
+            // NOLINTNEXTLINE(readability-redundant-string-cstr): Debian 12's library takes only a C string
             benchmark::RegisterBenchmark(name.c_str(), listing, subject, sink)
                 ->Arg(10)
                 ->Arg(1'000'000)

@@ -40,7 +40,7 @@ int reference_count(std::string_view input, int start)
     long long magnitude = 0;
     for (; i < input.size() && is_digit(input[i]); ++i) {
         // Held at one past the limit, so that no run of digits overflows.
-        magnitude = std::min(magnitude * base + (input[i] - '0'), limit + 1);
+        magnitude = std::min((magnitude * base) + (input[i] - '0'), limit + 1);
     }
     if (magnitude > limit) {
         return negative ? INT_MIN : INT_MAX;

@@ -39,7 +39,10 @@ const CountCase count_cases[] = {
     {.name = "digit_grouping", .input = "12,345\n", .count = 12},
     {.name = "word", .input = "abc\n", .count = 0},
     {.name = "decimal_point_first", .input = ".5\n", .count = 0},
-    {.name = "no_break_space_is_no_white_space", .input = "\xc2\xa0" "5\n", .count = 0},
+    {.name = "no_break_space_is_no_white_space",
+     .input = "\xc2\xa0"
+              "5\n",
+     .count = 0},
     {.name = "nul_first", .input = std::string("\0 5", 3), .count = 0},
     {.name = "zero", .input = "0\n", .count = 0},
     {.name = "minus_zero", .input = "-0\n", .count = 0},

@@ -26,7 +26,10 @@ struct SourceCase {
 const SourceCase readable_sources[] = {
     {.name = "terminal", .input = "4\n", .kind = Input::terminal, .count = 4},
     {.name = "open_pipe", .input = "4\n", .kind = Input::pipe_kept_open, .count = 4},
-    {.name = "nonblocking_pipe_holding_it_all", .input = "123\n", .kind = Input::nonblocking_pipe, .count = 123},
+    {.name = "nonblocking_pipe_holding_it_all",
+     .input = "123\n",
+     .kind = Input::nonblocking_pipe,
+     .count = 123},
     {.name = "regular_file", .input = "5\n", .kind = Input::regular_file, .count = 5},
     {.name = "null_device", .input = "", .kind = Input::null_device, .count = 0},
 };

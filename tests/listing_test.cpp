@@ -45,11 +45,11 @@ TEST_P(Listing, LongListingIsWholeAndInOrder)
 {
     constexpr int count = 1000000;
     ListingStream stream(GetParam().order, count);
-    const Outcome run = run_program(
-        GetParam(), {.input = std::to_string(count) + "\n", .on_output = [&](std::string_view data) {
-                         stream.take(data);
-                     }});
-    EXPECT_TRUE(stream.complete()) << "wrong or missing at byte " << stream.bytes() << " of " << run.out_bytes;
+    const Outcome run =
+        run_program(GetParam(), {.input = std::to_string(count) + "\n",
+                                 .on_output = [&](std::string_view data) { stream.take(data); }});
+    EXPECT_TRUE(stream.complete()) << "wrong or missing at byte " << stream.bytes() << " of "
+                                   << run.out_bytes;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
 }
@@ -71,11 +71,9 @@ TEST_P(Listing, ArgumentsChangeNothing)
 TEST_P(Listing, LocaleChangesNothing)
 {
     constexpr const char* locale = "de_DE.UTF-8";
-    // The build made the locale in TEST_LOCALE_DIR, where the runs find it.
-    const std::string locale_dir = TEST_LOCALE_DIR;
-    if (locale_dir.empty() || setenv("LOCPATH", locale_dir.c_str(), 1) != 0 ||
-        std::setlocale(LC_ALL, locale) == nullptr) {
-        GTEST_SKIP() << locale << " could not be made";
+    // The build makes the locale in TEST_LOCALE_DIR, where the runs find it.
+    if (setenv("LOCPATH", TEST_LOCALE_DIR, 1) != 0 || std::setlocale(LC_ALL, locale) == nullptr) {
+        GTEST_SKIP() << locale << " could not be made in " << TEST_LOCALE_DIR;
     }
     (void)std::setlocale(LC_ALL, "C");
     const std::vector<std::string> environment{std::string("LANG=") + locale,
@@ -83,7 +81,8 @@ TEST_P(Listing, LocaleChangesNothing)
     const struct {
         const char* input;
         int count;
-    } cases[] = {{.input = "1.234\n", .count = 1}, {.input = "1234\n", .count = 1234}, {.input = "3,9\n", .count = 3}};
+    } cases[] = {
+        {.input = "1.234\n", .count = 1}, {.input = "1234\n", .count = 1234}, {.input = "3,9\n", .count = 3}};
     for (const auto& c : cases) {
         const Outcome run = run_program(GetParam(), {.input = c.input, .environment = environment});
         EXPECT_EQ(run.out, expected_listing(GetParam().order, c.count)) << c.input;

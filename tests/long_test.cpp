@@ -34,11 +34,10 @@ TEST_P(LargestCount, ListsEveryTerm)
 {
     const auto& [program, c] = GetParam();
     ListingStream stream(program.order, INT_MAX);
-    const Outcome run =
-        run_program(program, {.input = c.input,
-                                   .on_output = [&](std::string_view data) { stream.take(data); },
-                                   .measure_memory = true,
-                                   .deadline = std::chrono::hours(1)});
+    const Outcome run = run_program(program, {.input = c.input,
+                                              .on_output = [&](std::string_view data) { stream.take(data); },
+                                              .measure_memory = true,
+                                              .deadline = std::chrono::hours(1)});
 
     EXPECT_TRUE(stream.ok()) << "wrong byte within the first " << stream.bytes() << " bytes";
     EXPECT_TRUE(stream.complete());

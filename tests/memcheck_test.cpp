@@ -50,9 +50,8 @@ TEST_P(Memcheck, FindsNoError)
     const auto& [program, c] = GetParam();
     const std::vector<std::string> valgrind{VALGRIND_COMMAND, "--quiet", "--error-exitcode=99",
                                             "--leak-check=full"};
-    const Outcome run =
-        run_program(program,
-                    {.input = c.input, .input_kind = c.input_kind, .output = c.output, .wrapper = valgrind});
+    const Outcome run = run_program(
+        program, {.input = c.input, .input_kind = c.input_kind, .output = c.output, .wrapper = valgrind});
     if (c.error.empty()) {
         EXPECT_EQ(run.out, expected_listing(program.order, c.count));
         EXPECT_EQ(run.err, "");

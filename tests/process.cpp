@@ -76,7 +76,7 @@ Pipe make_pipe()
     if (pipe2(ends.data(), O_CLOEXEC) != 0) {
         fail("pipe2");
     }
-    return {Fd(ends[0]), Fd(ends[1])};
+    return {.read = Fd(ends[0]), .write = Fd(ends[1])};
 }
 
 struct Terminal {
@@ -96,7 +96,7 @@ Terminal make_terminal()
         fail("ptsname");
     }
     Fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    return {std::move(master), std::move(slave)};
+    return {.master = std::move(master), .slave = std::move(slave)};
 }
 
 // An unnamed file holding data, open at its start.
@@ -133,8 +133,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>& overri
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
         const auto name = variable.substr(0, variable.find('=') + 1);
-        const bool overridden = std::any_of(overrides.begin(), overrides.end(),
-                                            [&](const std::string& o) { return o.starts_with(name); });
+        const bool overridden =
+            std::ranges::any_of(overrides, [&](const std::string& o) { return o.starts_with(name); });
         if (!overridden) {
             result.emplace_back(variable);
         }
@@ -147,8 +147,9 @@ std::vector<char*> c_strings(std::vector<std::string>& strings)
 {
     std::vector<char*> result;
     result.reserve(strings.size() + 1);
-    std::transform(strings.begin(), strings.end(), std::back_inserter(result),
-                   [](std::string& s) { return s.data(); });
+    // Not const: exec wants char*, which only a string's non-const data() gives.
+    // cppcheck-suppress constParameterReference
+    std::ranges::transform(strings, std::back_inserter(result), [](std::string& s) { return s.data(); });
     result.push_back(nullptr);
     return result;
 }
@@ -270,12 +271,14 @@ public:
 private:
     void step()
     {
-        std::array<pollfd, 3> fds{{{.fd = output_.get(), .events = POLLIN, .revents = 0},
-                                   {.fd = error_.get(), .events = POLLIN, .revents = 0},
-                                   {.fd = pending_input() ? input_.get() : -1, .events = POLLOUT, .revents = 0}}};
+        std::array<pollfd, 3> fds{
+            {{.fd = output_.get(), .events = POLLIN, .revents = 0},
+             {.fd = error_.get(), .events = POLLIN, .revents = 0},
+             {.fd = pending_input() ? input_.get() : -1, .events = POLLOUT, .revents = 0}}};
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
-        const int ready = poll(fds.data(), fds.size(), killed_ ? -1 : static_cast<int>(std::max<long>(left.count(), 0)));
+        const int ready =
+            poll(fds.data(), fds.size(), killed_ ? -1 : static_cast<int>(std::max<long>(left.count(), 0)));
         if (ready < 0 && errno != EINTR) {
             fail("poll");
         }
@@ -352,7 +355,7 @@ private:
         into.append(data.substr(0, kept_bytes - std::min(kept_bytes, into.size())));
     }
 
-    const Setup& setup_;
+    Setup setup_;
     pid_t pid_;
     Fd input_;
     Fd output_;

@@ -19,7 +19,7 @@ enum class Input {
     // program starts and left open: a read that finds it empty fails with
     // EAGAIN, however late it comes.
     nonblocking_pipe,
-    terminal, // the bytes typed on a pseudo-terminal, left open
+    terminal,     // the bytes typed on a pseudo-terminal, left open
     regular_file, // a file holding the bytes
     null_device,
     closed,

@@ -33,9 +33,7 @@ Outcome run_program(const Program& program, Setup setup = {});
 
 // A row of a table of cases, or a program: anything with a name.
 template <typename Case>
-concept Named = requires(const Case& c) {
-    { c.name } -> std::convertible_to<std::string>;
-};
+concept Named = std::convertible_to<decltype(Case::name), std::string>;
 
 // GoogleTest prints a case by its name in failure messages. Tables of cases
 // in a test file's unnamed namespace bring this in with "using ::PrintTo".
@@ -49,7 +47,7 @@ struct CaseName {
     template <typename Info> std::string operator()(const Info& info) const { return name_of(info.param); }
 
 private:
-    static std::string name_of(const Program& program) { return program.name; }
+    static const std::string& name_of(const Program& program) { return program.name; }
     template <Named Case> static std::string name_of(const std::tuple<Program, Case>& param)
     {
         return std::get<0>(param).name + "_" + std::get<1>(param).name;

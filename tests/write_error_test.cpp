@@ -34,7 +34,10 @@ const FailureCase failure_cases[] = {
      .output = Output::full_device,
      .reason = "No space left on device"},
     {.name = "closed_output", .count = 4, .output = Output::closed, .reason = "Bad file descriptor"},
-    {.name = "closed_output_longest", .count = INT_MAX, .output = Output::closed, .reason = "Bad file descriptor"},
+    {.name = "closed_output_longest",
+     .count = INT_MAX,
+     .output = Output::closed,
+     .reason = "Bad file descriptor"},
     {.name = "reader_gone_sigpipe_ignored",
      .count = 4,
      .output = Output::pipe,
@@ -61,9 +64,9 @@ TEST_P(WriteError, StopsAndReportsOnce)
 {
     const auto& [program, c] = GetParam();
     const Outcome run = run_program(program, {.input = std::to_string(c.count) + "\n",
-                                                   .output = c.output,
-                                                   .sigpipe = c.sigpipe,
-                                                   .read_limit = c.read_limit});
+                                              .output = c.output,
+                                              .sigpipe = c.sigpipe,
+                                              .read_limit = c.read_limit});
     EXPECT_EQ(run.out, expected_listing(program.order, c.count, run.out.size()));
     EXPECT_EQ(run.err, error_line(program, "write error", c.reason));
     EXPECT_EQ(run.status, "exit 1");
