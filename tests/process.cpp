@@ -289,7 +289,8 @@ private:
             killed_ = true;
             input_.close();
         }
-        if (fds[2].revents != 0) {
+        // The input may have been closed above.
+        if (fds[2].revents != 0 && pending_input()) {
             write_input();
         }
         if (fds[0].revents != 0) {
@@ -304,7 +305,7 @@ private:
 
     void write_input()
     {
-        const auto chunk = std::string_view(to_send_).substr(sent_, PIPE_BUF);
+        const auto chunk = to_send_.substr(sent_, PIPE_BUF);
         const ssize_t n = ::write(input_.get(), chunk.data(), chunk.size());
         if (n < 0) {
             input_.close(); // the child has stopped reading
@@ -361,7 +362,7 @@ private:
     Fd output_;
     Fd error_;
     std::chrono::steady_clock::time_point until_;
-    std::string to_send_;
+    std::string_view to_send_; // in setup_
     std::size_t sent_ = 0;
     // As much as the output pipe holds, taken in one read.
     std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 20U);
