@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Each program is a dynamically linked executable that needs the C++
-// standard library and libc, and nothing else: where the C library's own
-// dynamic loader is named too, as on arm64, it is that loader.
+// standard library and libc, and nothing else but what the target's
+// toolchain gives every C++ program: the C library's own dynamic loader
+// where it is named, as on arm64, and on 32-bit ARM libgcc_s, which holds
+// that ABI's unwinding routines.
 
 #include "process.hpp"
 #include "programs.hpp"
@@ -29,13 +31,18 @@ class Linkage : public testing::TestWithParam<Program> {};
 
 TEST_P(Linkage, NeedsOnlyTheStandardLibraryAndLibc)
 {
-    const Outcome run =
-        run_program(READELF_COMMAND, {.args = {"--dynamic", "--program-headers", "--wide", GetParam().path}});
+    const Outcome run = run_program(
+        READELF_COMMAND, {.args = {"--file-header", "--dynamic", "--program-headers", "--wide", GetParam().path}});
     ASSERT_EQ(run.status, "exit 0") << run.err;
     std::set<std::string> needed;
     std::string loader;
+    std::set<std::string> expected{"libc.so.6", "libstdc++.so.6"};
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
+        // AArch64 is named so; ARM alone is the 32-bit architecture.
+        if (line.find("Machine:") != std::string::npos && line.ends_with(" ARM")) {
+            expected.insert("libgcc_s.so.1");
+        }
         if (line.find("(NEEDED)") != std::string::npos) {
             needed.insert(between(line, "[", ']'));
         }
@@ -46,7 +53,7 @@ TEST_P(Linkage, NeedsOnlyTheStandardLibraryAndLibc)
     }
     ASSERT_FALSE(loader.empty()) << "no program interpreter: not a dynamically linked executable";
     needed.erase(loader);
-    EXPECT_EQ(needed, (std::set<std::string>{"libc.so.6", "libstdc++.so.6"}));
+    EXPECT_EQ(needed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Linkage, testing::ValuesIn(programs()), CaseName());

@@ -1,0 +1,17 @@
+# SPDX-License-Identifier: MIT
+# Cross-building with Debian's g++-TRIPLE, for the triple given as
+# -DCOUNTING_TARGET_TRIPLE=TRIPLE (cmake/architectures lists them).
+if(NOT COUNTING_TARGET_TRIPLE)
+    message(FATAL_ERROR "cmake/cross.cmake needs -DCOUNTING_TARGET_TRIPLE=TRIPLE, for example arm-linux-gnueabihf")
+endif()
+# The compiler checks read this file again in projects of their own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES COUNTING_TARGET_TRIPLE)
+
+set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${COUNTING_TARGET_TRIPLE})
+set(CMAKE_CXX_COMPILER ${COUNTING_TARGET_TRIPLE}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${COUNTING_TARGET_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
