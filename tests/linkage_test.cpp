@@ -31,8 +31,9 @@ class Linkage : public testing::TestWithParam<Program> {};
 
 TEST_P(Linkage, NeedsOnlyTheStandardLibraryAndLibc)
 {
-    const Outcome run = run_program(
-        READELF_COMMAND, {.args = {"--file-header", "--dynamic", "--program-headers", "--wide", GetParam().path}});
+    const Outcome run =
+        run_program(READELF_COMMAND,
+                    {.args = {"--file-header", "--dynamic", "--program-headers", "--wide", GetParam().path}});
     ASSERT_EQ(run.status, "exit 0") << run.err;
     std::set<std::string> needed;
     std::string loader;
