@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# counting_target(TARGET [STATIC]): the settings every target of this
-# project shares. STATIC marks a statically linked helper, which takes
-# neither COUNTING_SANITIZERS nor the hardening of a position-independent
-# executable.
+# counting_target(TARGET [WITHOUT_PIE_OR_SANITIZERS]): the settings every
+# target of this project shares. WITHOUT_PIE_OR_SANITIZERS leaves out
+# COUNTING_SANITIZERS and the hardening of a position-independent
+# executable, for a statically linked helper.
 #
 # counting_program(TARGET SOURCE...): one of the installed programs, built
 # on the listing library.
@@ -27,18 +27,26 @@ foreach(flag -fstack-protector-strong -fcf-protection)
 endforeach()
 check_linker_flag(CXX "LINKER:-z,relro,-z,now" COUNTING_HAS_RELRO_NOW)
 # A packager's flags, or the compiler itself, may set _FORTIFY_SOURCE
-# already; defining it again would be an error with warnings as errors.
-set(CMAKE_REQUIRED_FLAGS -O2)
+# already; defining it again would be an error with warnings as errors, and
+# glibc wants the optimiser for it. Probed with the build's own flags, and
+# again whenever they change.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+string(MD5 build_flags "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}")
+if(NOT build_flags STREQUAL COUNTING_FORTIFY_PROBED_FLAGS)
+    unset(COUNTING_FORTIFY_ADDABLE CACHE)
+    set(COUNTING_FORTIFY_PROBED_FLAGS ${build_flags} CACHE INTERNAL "The flags COUNTING_FORTIFY_ADDABLE holds for")
+endif()
+set(CMAKE_TRY_COMPILE_CONFIGURATION ${CMAKE_BUILD_TYPE})
 check_cxx_source_compiles([[
-#ifdef _FORTIFY_SOURCE
-#error _FORTIFY_SOURCE is set
+#if defined(_FORTIFY_SOURCE) || !defined(__OPTIMIZE__)
+#error _FORTIFY_SOURCE is set, or would warn
 #endif
 int main() {}
-]] COUNTING_FORTIFY_UNSET)
-unset(CMAKE_REQUIRED_FLAGS)
+]] COUNTING_FORTIFY_ADDABLE)
+unset(CMAKE_TRY_COMPILE_CONFIGURATION)
 
 function(counting_target target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "STATIC" "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WITHOUT_PIE_OR_SANITIZERS" "" "")
     target_compile_features(${target} PRIVATE cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
 
@@ -47,19 +55,18 @@ function(counting_target target)
             -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow>)
 
     target_compile_options(${target} PRIVATE ${COUNTING_HARDENING_FLAGS})
-    # glibc's fortified calls need the optimiser, and warn without it; the
-    # sanitizers check those calls their own way.
-    if(COUNTING_FORTIFY_UNSET AND NOT COUNTING_SANITIZERS)
-        target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    # The sanitizers check glibc's fortified calls their own way.
+    if(COUNTING_FORTIFY_ADDABLE AND NOT COUNTING_SANITIZERS)
+        target_compile_definitions(${target} PRIVATE _FORTIFY_SOURCE=2)
     endif()
-    if(NOT arg_STATIC)
+    if(NOT arg_WITHOUT_PIE_OR_SANITIZERS)
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
         if(COUNTING_HAS_RELRO_NOW)
             target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
         endif()
     endif()
 
-    if(COUNTING_SANITIZERS AND NOT arg_STATIC)
+    if(COUNTING_SANITIZERS AND NOT arg_WITHOUT_PIE_OR_SANITIZERS)
         set(flags -fsanitize=${COUNTING_SANITIZERS}
             -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_compile_options(${target} PRIVATE ${flags})

@@ -2,7 +2,7 @@
 // Which count each input yields, seen through both programs' listings.
 
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,6 @@ struct CountCase {
     std::string input;
     int count;
 };
-
-using ::PrintTo;
 
 const CountCase count_cases[] = {
     {.name = "digits_and_line_end", .input = "4\n", .count = 4},
@@ -58,7 +56,7 @@ const CountCase count_cases[] = {
     {.name = "thirty_nines", .input = std::string(30, '9') + "\n", .count = INT_MAX},
 };
 
-class CountInput : public testing::TestWithParam<std::tuple<Program, CountCase>> {};
+class CountInput : public ProgramCaseTest<CountCase> {};
 
 TEST_P(CountInput, YieldsTheListingOfItsCount)
 {
@@ -83,7 +81,7 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CountInput,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(count_cases)),
+                         each_program_with(count_cases),
                          CaseName());
 
 } // namespace

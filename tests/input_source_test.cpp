@@ -5,7 +5,7 @@
 // that instead of listing.
 
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,6 @@
 #include <tuple>
 
 namespace {
-
-using ::PrintTo;
 
 struct SourceCase {
     const char* name;
@@ -34,7 +32,7 @@ const SourceCase readable_sources[] = {
     {.name = "null_device", .input = "", .kind = Input::null_device, .count = 0},
 };
 
-class ReadableSource : public testing::TestWithParam<std::tuple<Program, SourceCase>> {};
+class ReadableSource : public ProgramCaseTest<SourceCase> {};
 
 TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
 {
@@ -46,7 +44,7 @@ TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReadableSource,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(readable_sources)),
+                         each_program_with(readable_sources),
                          CaseName());
 
 // The non-blocking pipes stay open with nothing more in them, so the read
@@ -73,7 +71,7 @@ const FailingCase failing_sources[] = {
      .reason = "Resource temporarily unavailable"},
 };
 
-class FailingSource : public testing::TestWithParam<std::tuple<Program, FailingCase>> {};
+class FailingSource : public ProgramCaseTest<FailingCase> {};
 
 TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
 {
@@ -85,7 +83,7 @@ TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FailingSource,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(failing_sources)),
+                         each_program_with(failing_sources),
                          CaseName());
 
 // What follows the count in a regular file is left for the next reader of
@@ -108,7 +106,7 @@ const RestCase rests[] = {
     {.name = "no_number", .input = "abc\n", .count = 0, .rest = "abc\n"},
 };
 
-class RegularFile : public testing::TestWithParam<std::tuple<Program, RestCase>> {};
+class RegularFile : public ProgramCaseTest<RestCase> {};
 
 TEST_P(RegularFile, LeavesWhatFollowsTheCountForTheNextReader)
 {
@@ -124,7 +122,7 @@ TEST_P(RegularFile, LeavesWhatFollowsTheCountForTheNextReader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RegularFile,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(rests)),
+                         each_program_with(rests),
                          CaseName());
 
 } // namespace

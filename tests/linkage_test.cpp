@@ -6,7 +6,7 @@
 // that ABI's unwinding routines.
 
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "listing_stream.hpp"
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "listing_stream.hpp"
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 
 namespace {
 
-using ::PrintTo;
-
 struct LargestInput {
     const char* name;
     const char* input;
@@ -28,7 +26,7 @@ const LargestInput largest_inputs[] = {
     {.name = "clamped", .input = "99999999999999999999\n"},
 };
 
-class LargestCount : public testing::TestWithParam<std::tuple<Program, LargestInput>> {};
+class LargestCount : public ProgramCaseTest<LargestInput> {};
 
 TEST_P(LargestCount, ListsEveryTerm)
 {
@@ -54,7 +52,7 @@ TEST_P(LargestCount, ListsEveryTerm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LargestCount,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(largest_inputs)),
+                         each_program_with(largest_inputs),
                          CaseName());
 
 } // namespace

@@ -3,7 +3,7 @@
 // memcheck: an unset count or a stray read would show here first.
 
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using ::PrintTo;
 
 struct MemcheckCase {
     const char* name;
@@ -43,7 +41,7 @@ const MemcheckCase memcheck_cases[] = {
      .reason = "No space left on device"},
 };
 
-class Memcheck : public testing::TestWithParam<std::tuple<Program, MemcheckCase>> {};
+class Memcheck : public ProgramCaseTest<MemcheckCase> {};
 
 TEST_P(Memcheck, FindsNoError)
 {
@@ -64,7 +62,7 @@ TEST_P(Memcheck, FindsNoError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Memcheck,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(memcheck_cases)),
+                         each_program_with(memcheck_cases),
                          CaseName());
 
 } // namespace

@@ -4,7 +4,7 @@
 // the run by that signal, silently.
 
 #include "process.hpp"
-#include "programs.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,6 @@
 #include <tuple>
 
 namespace {
-
-using ::PrintTo;
 
 struct FailureCase {
     const char* name;
@@ -58,7 +56,7 @@ const FailureCase failure_cases[] = {
      .read_limit = 1 << 16},
 };
 
-class WriteError : public testing::TestWithParam<std::tuple<Program, FailureCase>> {};
+class WriteError : public ProgramCaseTest<FailureCase> {};
 
 TEST_P(WriteError, StopsAndReportsOnce)
 {
@@ -73,7 +71,7 @@ TEST_P(WriteError, StopsAndReportsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriteError,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(failure_cases)),
+                         each_program_with(failure_cases),
                          CaseName());
 
 class Delivery : public testing::TestWithParam<Program> {};

@@ -3,8 +3,8 @@
 // program's instructions per term within 3% of its floor program's, as
 // callgrind counts them, and peak memory that does not grow with the count.
 
-#include "process.hpp"
-#include "programs.hpp"
+#include "callgrind.hpp"
+#include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +13,35 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace {
+
+// Each test makes at most four runs; the CTest timeout allows for all of them.
+constexpr std::chrono::minutes run_deadline{5};
 
 std::string floor_path(const Program& program)
 {
     return program.order == Order::descending ? FLOOR_COUNTDOWN_PATH : FLOOR_COUNTUP_PATH;
 }
 
-Outcome run_on(const std::string& path, std::int64_t count, Setup setup)
+Setup run_of(std::int64_t count)
 {
-    setup.input = std::to_string(count) + "\n";
-    setup.output = Output::null_device;
-    setup.deadline = std::chrono::minutes(5);
-    Outcome outcome = run_program(path, setup);
+    return {.input = std::to_string(count) + "\n", .output = Output::null_device, .deadline = run_deadline};
+}
+
+void check_success(const std::string& path, const Outcome& outcome)
+{
     if (outcome.status != "exit 0") {
         throw std::runtime_error(path + " ended with " + outcome.status + ": " + outcome.err);
     }
-    return outcome;
 }
 
 // Instructions of a whole run, as callgrind counts them.
 std::int64_t instructions(const std::string& path, std::int64_t count)
 {
-    const Outcome outcome = run_on(
-        path, count, {.wrapper = {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=/dev/null"}});
-    const std::string_view marker = "Collected : ";
-    const auto at = outcome.err.find(marker);
-    if (at == std::string::npos) {
-        throw std::runtime_error("no instruction count from callgrind: " + outcome.err);
-    }
-    return std::stoll(outcome.err.substr(at + marker.size()));
+    const CountedRun run = count_instructions(path, run_of(count));
+    check_success(path, run.outcome);
+    return run.instructions;
 }
 
 // The difference of two runs, so that start-up cancels.
@@ -74,7 +71,11 @@ TEST_P(Performance, PeakMemoryDoesNotGrowWithTheCount)
 {
     constexpr long jitter_kib = 1024;
     const auto peak = [&](std::int64_t count) {
-        return run_on(GetParam().path, count, {.measure_memory = true}).peak_memory_kib;
+        ::Setup setup = run_of(count);
+        setup.measure_memory = true;
+        const Outcome outcome = run_program(GetParam().path, setup);
+        check_success(GetParam().path, outcome);
+        return outcome.peak_memory_kib;
     };
     const long at_ten = peak(10);
     const long at_million = peak(1'000'000);

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+// File descriptors for the test harness: owned, and made close-on-exec, so
+// that a child gets only those it is handed.
+
+// Throws the failure that errno holds, as what failed.
+[[noreturn]] void fail(const char* what);
+
+// Owns one file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd);
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { close(); }
+
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool open() const { return fd_ >= 0; }
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+
+Pipe make_pipe();
+
+struct Terminal {
+    Fd master;
+    Fd slave;
+};
+
+// A pseudo-terminal that the test process does not take as its own.
+Terminal make_terminal();
+
+// An unnamed file holding data, open at its start.
+Fd file_holding(std::string_view data);
+
+// A test runner started without standard streams would hand their numbers
+// to our pipes, and the child's wiring would then close them.
+void ensure_standard_streams_open();

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "process.hpp"
+#include "spawn.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The parent's side of a running child: it writes the child's input, reads
+// its output and error, and reaps it, until the child has ended and both
+// outputs have reached their end, or until the deadline. At the deadline it
+// kills the child's process group and stops waiting for either.
+class Session {
+public:
+    Session(const Setup& setup, Child child);
+    // It reads its input from its own copy of the setup.
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    Session(Session&&) = delete;
+    Session& operator=(Session&&) = delete;
+    ~Session() = default;
+
+    Outcome finish();
+
+private:
+    [[nodiscard]] bool done() const { return ended_ && !child_.output.open() && !child_.error.open(); }
+    void step();
+    void stop_at_deadline();
+    void reap(int flags);
+    [[nodiscard]] bool pending_input() const { return child_.input.open() && sent_ < to_send_.size(); }
+    void write_input();
+    void close_input_when_sent();
+    void read_output();
+    std::string_view read_some(Fd& fd);
+
+    Setup setup_;
+    Child child_;
+    std::chrono::steady_clock::time_point until_;
+    std::string_view to_send_; // in setup_
+    std::size_t sent_ = 0;
+    // As much as the output pipe holds, taken in one read.
+    std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 20U);
+    bool ended_ = false;
+    int status_ = 0;
+    bool past_deadline_ = false;
+    bool ended_before_deadline_ = false;
+    Outcome outcome_;
+};
