@@ -22,8 +22,8 @@ CountedRun count_instructions(const std::string& program, Setup setup)
         }
     }
     if (run.instructions == 0) {
-        throw std::runtime_error("no instruction count from callgrind for " + program + ", which ended with " +
-                                 run.outcome.status + ": " + run.outcome.err);
+        throw std::runtime_error("no instruction count from callgrind for " + program +
+                                 ", which ended with " + run.outcome.status + ": " + run.outcome.err);
     }
     run.outcome.err = program_err;
     return run;

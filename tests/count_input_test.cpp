@@ -80,8 +80,6 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CountInput,
-                         each_program_with(count_cases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, CountInput, each_program_with(count_cases), CaseName());
 
 } // namespace

@@ -43,9 +43,7 @@ TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
     EXPECT_EQ(run.status, "exit 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ReadableSource,
-                         each_program_with(readable_sources),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, ReadableSource, each_program_with(readable_sources), CaseName());
 
 // The non-blocking pipes stay open with nothing more in them, so the read
 // that wants more fails with EAGAIN however late it comes: the first read of
@@ -82,9 +80,7 @@ TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
     EXPECT_EQ(run.status, "exit 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FailingSource,
-                         each_program_with(failing_sources),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, FailingSource, each_program_with(failing_sources), CaseName());
 
 // What follows the count in a regular file is left for the next reader of
 // the same open file, as in "{ countdown; cat; } < file", whatever the
@@ -121,8 +117,6 @@ TEST_P(RegularFile, LeavesWhatFollowsTheCountForTheNextReader)
     EXPECT_EQ(run.status, "exit 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RegularFile,
-                         each_program_with(rests),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, RegularFile, each_program_with(rests), CaseName());
 
 } // namespace

@@ -51,8 +51,6 @@ TEST_P(LargestCount, ListsEveryTerm)
               << " bytes, peak memory " << run.peak_memory_kib << " KiB\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, LargestCount,
-                         each_program_with(largest_inputs),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, LargestCount, each_program_with(largest_inputs), CaseName());
 
 } // namespace

@@ -61,8 +61,6 @@ TEST_P(Memcheck, FindsNoError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Memcheck,
-                         each_program_with(memcheck_cases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, Memcheck, each_program_with(memcheck_cases), CaseName());
 
 } // namespace

@@ -64,8 +64,8 @@ Outcome Session::finish()
                           " s, after " + std::to_string(outcome_.out_bytes) + " bytes of output and " +
                           describe(status_);
     } else {
-        outcome_.status = "killed at the deadline of " + std::to_string(setup_.deadline.count()) + " s, after " +
-                          std::to_string(outcome_.out_bytes) + " bytes of output";
+        outcome_.status = "killed at the deadline of " + std::to_string(setup_.deadline.count()) +
+                          " s, after " + std::to_string(outcome_.out_bytes) + " bytes of output";
     }
     return std::move(outcome_);
 }

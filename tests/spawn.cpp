@@ -34,9 +34,8 @@ template <typename T, int (*destroy)(T*)> struct Destroy {
         std::default_delete<T>()(object);
     }
 };
-using FileActions =
-    std::unique_ptr<posix_spawn_file_actions_t,
-                    Destroy<posix_spawn_file_actions_t, posix_spawn_file_actions_destroy>>;
+using FileActions = std::unique_ptr<posix_spawn_file_actions_t,
+                                    Destroy<posix_spawn_file_actions_t, posix_spawn_file_actions_destroy>>;
 using Attributes = std::unique_ptr<posix_spawnattr_t, Destroy<posix_spawnattr_t, posix_spawnattr_destroy>>;
 
 FileActions make_file_actions()
@@ -66,8 +65,8 @@ Attributes make_attributes(Sigpipe sigpipe)
     // A process group of its own, so that a kill at the deadline reaches
     // whatever the child has started too.
     check(posix_spawnattr_setpgroup(owned.get(), 0), "posix_spawnattr_setpgroup");
-    check(posix_spawnattr_setflags(owned.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                    POSIX_SPAWN_SETPGROUP),
+    check(posix_spawnattr_setflags(owned.get(),
+                                   POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP),
           "posix_spawnattr_setflags");
     return owned;
 }
@@ -97,8 +96,9 @@ bool wire_device(posix_spawn_file_actions_t* actions, std::variant<Input, Output
         return false;
     }
     const int fd = std::holds_alternative<Input>(kind) ? STDIN_FILENO : STDOUT_FILENO;
-    check(device->path == nullptr ? posix_spawn_file_actions_addclose(actions, fd)
-                                  : posix_spawn_file_actions_addopen(actions, fd, device->path, device->flags, 0),
+    check(device->path == nullptr
+              ? posix_spawn_file_actions_addclose(actions, fd)
+              : posix_spawn_file_actions_addopen(actions, fd, device->path, device->flags, 0),
           "posix_spawn_file_actions");
     return true;
 }
@@ -108,12 +108,14 @@ bool wire_device(posix_spawn_file_actions_t* actions, std::variant<Input, Output
 Pipe nonblocking_pipe_holding(std::string_view data)
 {
     Pipe pipe = make_pipe();
-    if (fcntl(pipe.read.get(), F_SETFL, O_NONBLOCK) != 0 || fcntl(pipe.write.get(), F_SETFL, O_NONBLOCK) != 0) {
+    if (fcntl(pipe.read.get(), F_SETFL, O_NONBLOCK) != 0 ||
+        fcntl(pipe.write.get(), F_SETFL, O_NONBLOCK) != 0) {
         fail("fcntl");
     }
     const int size = fcntl(pipe.write.get(), F_GETPIPE_SZ);
     if (size >= 0 && data.size() > static_cast<std::size_t>(size)) {
-        (void)fcntl(pipe.write.get(), F_SETPIPE_SZ, static_cast<int>(std::min<std::size_t>(data.size(), INT_MAX)));
+        (void)fcntl(pipe.write.get(), F_SETPIPE_SZ,
+                    static_cast<int>(std::min<std::size_t>(data.size(), INT_MAX)));
     }
     if (::write(pipe.write.get(), data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
         fail("an input larger than a non-blocking pipe can hold");
@@ -195,7 +197,8 @@ Child spawn(const std::vector<std::string>& command, const Setup& setup)
         // Big reads keep the long runs' checker from being the bottleneck;
         // without them the runs are only slower.
         (void)fcntl(output.read.get(), F_SETPIPE_SZ, 1 << 20);
-        check(posix_spawn_file_actions_adddup2(actions.get(), output.write.get(), STDOUT_FILENO), "dup2 stdout");
+        check(posix_spawn_file_actions_adddup2(actions.get(), output.write.get(), STDOUT_FILENO),
+              "dup2 stdout");
         child.output = std::move(output.read);
     }
 

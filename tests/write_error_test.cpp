@@ -70,9 +70,7 @@ TEST_P(WriteError, StopsAndReportsOnce)
     EXPECT_EQ(run.status, "exit 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WriteError,
-                         each_program_with(failure_cases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, WriteError, each_program_with(failure_cases), CaseName());
 
 class Delivery : public testing::TestWithParam<Program> {};
 

@@ -39,9 +39,10 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
 {
     const auto& [program, c] = GetParam();
     const auto instructions = [&](int count) {
-        const CountedRun run = count_instructions(
-            program.path,
-            {.input = std::to_string(count) + "\n", .output = c.output, .sigpipe = c.sigpipe, .read_limit = c.read_limit});
+        const CountedRun run = count_instructions(program.path, {.input = std::to_string(count) + "\n",
+                                                                 .output = c.output,
+                                                                 .sigpipe = c.sigpipe,
+                                                                 .read_limit = c.read_limit});
         EXPECT_EQ(run.outcome.err, error_line(program, "write error", c.reason)) << "count " << count;
         EXPECT_EQ(run.outcome.status, "exit 1") << "count " << count;
         return run.instructions;
@@ -50,7 +51,8 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
     const std::int64_t longest = instructions(INT_MAX);
     // The longest listing may fill one output buffer before its first write
     // fails; the listing of 10 fails at the final flush.
-    EXPECT_LE(longest, 2 * ten) << "instructions: " << ten << " listing 10, " << longest << " listing " << INT_MAX;
+    EXPECT_LE(longest, 2 * ten) << "instructions: " << ten << " listing 10, " << longest << " listing "
+                                << INT_MAX;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriteErrorWork, each_program_with(failing_outputs), CaseName());
