@@ -107,26 +107,30 @@ class Harness : public testing::TestWithParam<HarnessCase> {
 protected:
     void SetUp() override
     {
-        std::signal(SIGCHLD, SIG_IGN);
-        std::signal(SIGINT, SIG_IGN);
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        sigaddset(&blocked, SIGUSR1);
-        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        ASSERT_NE(std::signal(SIGCHLD, SIG_IGN), SIG_ERR);
+        ASSERT_NE(std::signal(SIGINT, SIG_IGN), SIG_ERR);
+        ASSERT_EQ(sigprocmask(SIG_BLOCK, &usr1(), nullptr), 0);
         extra_fd_ = dup(STDIN_FILENO);
         ASSERT_GE(extra_fd_, 0);
     }
     void TearDown() override
     {
-        close(extra_fd_);
-        std::signal(SIGINT, SIG_DFL);
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        sigaddset(&blocked, SIGUSR1);
-        sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+        EXPECT_EQ(close(extra_fd_), 0);
+        EXPECT_NE(std::signal(SIGINT, SIG_DFL), SIG_ERR);
+        EXPECT_EQ(sigprocmask(SIG_UNBLOCK, &usr1(), nullptr), 0);
     }
 
 private:
+    static const sigset_t& usr1()
+    {
+        static const sigset_t set = [] {
+            sigset_t s;
+            sigemptyset(&s);
+            sigaddset(&s, SIGUSR1);
+            return s;
+        }();
+        return set;
+    }
     int extra_fd_ = -1;
 };
 
@@ -161,8 +165,11 @@ TEST_P(Harness, KeepsItsGuarantee)
     const pid_t descendant = std::stoi(run.out);
     if (c.descendant == Descendant::killed) {
         EXPECT_TRUE(ends(descendant)) << "the child's process group outlived the deadline";
+        (void)kill(descendant, SIGKILL);
+    } else {
+        EXPECT_EQ(kill(descendant, SIGKILL), 0)
+            << "the descendant in its own session is gone: nothing held the output";
     }
-    kill(descendant, SIGKILL);
 }
 
 std::string case_name(const testing::TestParamInfo<HarnessCase>& info)

@@ -37,7 +37,9 @@ class WriteErrorWork : public ProgramCaseTest<FailingOutput> {};
 
 TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
 {
-    const auto& [program, c] = GetParam();
+    // Named, not bound, so that the lambda can take them.
+    const Program& program = std::get<0>(GetParam());
+    const FailingOutput& c = std::get<1>(GetParam());
     const auto instructions = [&](int count) {
         const CountedRun run = count_instructions(program.path, {.input = std::to_string(count) + "\n",
                                                                  .output = c.output,
