@@ -26,6 +26,16 @@ foreach(flag -fstack-protector-strong -fcf-protection)
     endif()
 endforeach()
 check_linker_flag(CXX "LINKER:-z,relro,-z,now" COUNTING_HAS_RELRO_NOW)
+# Debug information names the source and build directories; mapped out of
+# it, builds of one source at two paths are the same, byte for byte, as
+# Debian's reproducible builds want. A debugger's own build keeps them.
+check_cxx_compiler_flag(-ffile-prefix-map=/a=. COUNTING_HAS_FILE_PREFIX_MAP)
+if(COUNTING_HAS_FILE_PREFIX_MAP AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # The last map that matches is taken, and the build tree may lie
+    # inside the source tree.
+    set(COUNTING_PATH_MAP_FLAGS
+        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+endif()
 # A packager's flags, or the compiler itself, may set _FORTIFY_SOURCE
 # already; defining it again would be an error with warnings as errors, and
 # glibc wants the optimiser for it. Probed with the build's own flags, and
@@ -54,7 +64,7 @@ function(counting_target target)
         $<$<CXX_COMPILER_ID:GNU,Clang>:
             -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow>)
 
-    target_compile_options(${target} PRIVATE ${COUNTING_HARDENING_FLAGS})
+    target_compile_options(${target} PRIVATE ${COUNTING_HARDENING_FLAGS} ${COUNTING_PATH_MAP_FLAGS})
     # The sanitizers check glibc's fortified calls their own way.
     if(COUNTING_FORTIFY_ADDABLE AND NOT COUNTING_SANITIZERS)
         target_compile_definitions(${target} PRIVATE _FORTIFY_SOURCE=2)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "listing.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <iostream>
 #include <string_view>
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -18,20 +18,18 @@ namespace {
 // the exit status of a failed run.
 int report(std::string_view program, std::string_view what, int error)
 {
-    // Far more than a program's name, the kind of error and its reason take.
-    constexpr std::size_t longest_line = 256;
-    std::array<char, longest_line> line{};
-    std::size_t size = 0;
-    for (const std::string_view part : {program, std::string_view(": "), what, std::string_view(": "),
-                                        std::string_view(std::strerror(error))}) {
-        // The last byte is kept for the line end.
-        const std::size_t taken = std::min(part.size(), line.size() - 1 - size);
-        std::copy_n(part.begin(), taken, std::next(line.begin(), static_cast<std::ptrdiff_t>(size)));
-        size += taken;
-    }
-    line.at(size++) = '\n';
+    const std::string_view reason = std::strerror(error);
+    constexpr std::string_view separator = ": ";
+    constexpr std::string_view line_end = "\n";
+    // writev takes the pieces where they are, as iovec's untyped pointers.
+    const auto piece = [](std::string_view text) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): writev only reads
+        return iovec{.iov_base = const_cast<char*>(text.data()), .iov_len = text.size()};
+    };
+    const std::array pieces{piece(program), piece(separator), piece(what),
+                            piece(separator), piece(reason),    piece(line_end)};
     // If standard error cannot take it either, nothing is left to tell.
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), size);
+    [[maybe_unused]] const ssize_t written = writev(STDERR_FILENO, pieces.data(), pieces.size());
     return EXIT_FAILURE;
 }
 
