@@ -26,7 +26,7 @@ int report(std::string_view program, std::string_view what, int error)
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): writev only reads
         return iovec{.iov_base = const_cast<char*>(text.data()), .iov_len = text.size()};
     };
-    const std::array pieces{piece(program), piece(separator), piece(what),
+    const std::array pieces{piece(program),   piece(separator), piece(what),
                             piece(separator), piece(reason),    piece(line_end)};
     // If standard error cannot take it either, nothing is left to tell.
     [[maybe_unused]] const ssize_t written = writev(STDERR_FILENO, pieces.data(), pieces.size());

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 void fail(const char* what)
@@ -51,6 +52,13 @@ Terminal make_terminal()
     }
     Fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
     return {.master = std::move(master), .slave = std::move(slave)};
+}
+
+int open_pidfd(int pid)
+{
+    // By its system call: glibc 2.41's <sys/pidfd.h> declares pidfd_open
+    // without C linkage for C++.
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
 Fd file_holding(std::string_view data)

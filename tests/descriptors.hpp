@@ -48,6 +48,10 @@ struct Terminal {
 // A pseudo-terminal that the test process does not take as its own.
 Terminal make_terminal();
 
+// A descriptor that becomes readable once process pid has ended; -1 and
+// errno if there is no such process.
+int open_pidfd(int pid);
+
 // An unnamed file holding data, open at its start.
 Fd file_holding(std::string_view data);
 

@@ -3,6 +3,7 @@
 // run by sh: a deadline kept whatever the child and its descendants do,
 // bounded capture, a clean start for the child, and inputs of any size.
 
+#include "descriptors.hpp"
 #include "process.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <string>
 
 #include <poll.h>
-#include <sys/pidfd.h>
 #include <unistd.h>
 
 namespace {
@@ -137,15 +137,14 @@ private:
 // Whether the process has ended, waiting for it up to the guard.
 bool ends(pid_t pid)
 {
-    const int pidfd = pidfd_open(pid, 0);
+    const int pidfd = open_pidfd(pid);
     if (pidfd < 0) {
         return errno == ESRCH; // gone already
     }
+    const Fd owned(pidfd);
     constexpr int guard_ms = 10'000;
     pollfd ended{.fd = pidfd, .events = POLLIN, .revents = 0};
-    const bool done = poll(&ended, 1, guard_ms) == 1;
-    close(pidfd);
-    return done;
+    return poll(&ended, 1, guard_ms) == 1;
 }
 
 TEST_P(Harness, KeepsItsGuarantee)

@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <unistd.h>
 
 namespace {
@@ -219,7 +218,7 @@ Child spawn(const std::vector<std::string>& command, const Setup& setup)
     check(posix_spawn(&child.pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data()),
           ("posix_spawn " + command[0]).c_str());
     // Taken before anything can reap the child, so it names this child.
-    const int pidfd = pidfd_open(child.pid, 0);
+    const int pidfd = open_pidfd(child.pid);
     if (pidfd < 0) {
         const int error_code = errno;
         kill(child.pid, SIGKILL);
