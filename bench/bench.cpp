@@ -41,7 +41,7 @@ std::int64_t listing_bytes(std::int64_t count)
     return bytes;
 }
 
-Setup setup_for(std::int64_t count, Sink sink)
+RunSetup setup_for(std::int64_t count, Sink sink)
 {
     return {.input = std::to_string(count) + "\n",
             .output = sink == Sink::pipe ? Output::pipe : Output::null_device,
@@ -49,7 +49,7 @@ Setup setup_for(std::int64_t count, Sink sink)
             .deadline = std::chrono::minutes(10)};
 }
 
-void run_once(const Program& subject, const Setup& setup)
+void run_once(const Program& subject, const RunSetup& setup)
 {
     const Outcome outcome = run_program(subject, setup);
     if (outcome.status != "exit 0") {

@@ -15,6 +15,9 @@ include(CheckPIESupported)
 check_ipo_supported(RESULT COUNTING_IPO_SUPPORTED LANGUAGES CXX)
 check_pie_supported(LANGUAGES CXX)
 
+# The probes below are expected to fail on some compilers and flags, so
+# they are quiet; one line says what they chose.
+set(CMAKE_REQUIRED_QUIET ON)
 # Debian's hardening, as far as the compiler takes it for the target:
 # -fcf-protection, for one, is for x86 only.
 set(COUNTING_HARDENING_FLAGS)
@@ -54,6 +57,19 @@ check_cxx_source_compiles([[
 int main() {}
 ]] COUNTING_FORTIFY_ADDABLE)
 unset(CMAKE_TRY_COMPILE_CONFIGURATION)
+unset(CMAKE_REQUIRED_QUIET)
+
+set(hardening ${COUNTING_HARDENING_FLAGS})
+if(COUNTING_FORTIFY_ADDABLE)
+    list(APPEND hardening -D_FORTIFY_SOURCE=2)
+else()
+    list(APPEND hardening "_FORTIFY_SOURCE as the build's flags and type leave it")
+endif()
+if(COUNTING_HAS_RELRO_NOW)
+    list(APPEND hardening "-z relro -z now")
+endif()
+list(JOIN hardening ", " hardening)
+message(STATUS "Hardening: ${hardening}")
 
 function(counting_target target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "WITHOUT_PIE_OR_SANITIZERS" "" "")

@@ -1,14 +1,61 @@
 // SPDX-License-Identifier: MIT
 #include "callgrind.hpp"
 
+#include "descriptors.hpp"
+
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 
-CountedRun count_instructions(const std::string& program, Setup setup)
+#include <unistd.h>
+
+namespace {
+
+// callgrind's profile, in a file of its own that goes with the run.
+class Profile {
+public:
+    Profile() { const Fd file(mkstemp(path_.data())); }
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+    Profile(Profile&&) = delete;
+    Profile& operator=(Profile&&) = delete;
+    ~Profile() { unlink(path_.c_str()); }
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+    // The calls of the function whose mangled name is given: the profile
+    // names the callee of each call site in a "cfn=" line, and the next
+    // "calls=" line counts its calls from there.
+    [[nodiscard]] std::int64_t calls_of(std::string_view function) const
+    {
+        std::ifstream in(path_);
+        std::int64_t calls = 0;
+        bool counted = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("cfn=")) {
+                counted = line.substr(4) == function;
+            } else if (counted && line.starts_with("calls=")) {
+                calls += std::stoll(line.substr(6));
+                counted = false;
+            }
+        }
+        return calls;
+    }
+
+private:
+    std::string path_ = temporary_name("callgrind");
+};
+
+} // namespace
+
+CountedRun count_instructions(const std::string& program, RunSetup setup)
 {
+    const Profile profile;
     setup.wrapper.insert(setup.wrapper.begin(),
-                         {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=/dev/null"});
+                         {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=" + profile.path(),
+                          "--compress-strings=no", "--demangle=no"});
     CountedRun run{.outcome = run_program(program, setup)};
     // callgrind's lines start with "==PID==", and one of them holds the count.
     std::istringstream lines(run.outcome.err);
@@ -26,5 +73,6 @@ CountedRun count_instructions(const std::string& program, Setup setup)
                                  ", which ended with " + run.outcome.status + ": " + run.outcome.err);
     }
     run.outcome.err = program_err;
+    run.terms_formatted = profile.calls_of("_ZNSolsEi");
     return run;
 }

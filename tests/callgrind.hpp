@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 
-// A run under valgrind's callgrind, and the instructions that the program
-// executed in it: the same for the same program and input, whatever the
-// machine and its load.
+// A run under valgrind's callgrind, and what the program did in it, counted
+// the same for the same program and input, whatever the machine and its
+// load: the instructions it executed, and the terms it formatted, as calls
+// of the int inserter, std::ostream::operator<<(int).
 struct CountedRun {
     Outcome outcome; // its standard error without callgrind's own lines
     std::int64_t instructions = 0;
+    std::int64_t terms_formatted = 0;
 };
 
-CountedRun count_instructions(const std::string& program, Setup setup);
+CountedRun count_instructions(const std::string& program, RunSetup setup);

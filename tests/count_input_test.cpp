@@ -13,9 +13,9 @@
 namespace {
 
 struct CountCase {
-    const char* name;
+    const char* name = nullptr;
     std::string input;
-    int count;
+    int count = 0;
 };
 
 const CountCase count_cases[] = {

@@ -56,14 +56,26 @@ Terminal make_terminal()
 
 int open_pidfd(int pid)
 {
-    // By its system call: glibc 2.41's <sys/pidfd.h> declares pidfd_open
-    // without C linkage for C++.
+    // By its system call, as send_signal: glibc 2.41's <sys/pidfd.h>
+    // declares them without C linkage for C++.
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+int send_signal(int pidfd, int signal)
+{
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
+
+std::string temporary_name(std::string_view stem)
+{
+    const char* directory = std::getenv("TMPDIR");
+    std::string name = directory != nullptr && *directory != '\0' ? directory : "/tmp";
+    return name.append("/").append(stem).append(".XXXXXX");
 }
 
 Fd file_holding(std::string_view data)
 {
-    std::string path = "/tmp/counting-input.XXXXXX";
+    std::string path = temporary_name("counting-input");
     Fd file(mkostemp(path.data(), O_CLOEXEC));
     unlink(path.c_str());
     if (::write(file.get(), data.data(), data.size()) != static_cast<ssize_t>(data.size()) ||

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -51,6 +52,13 @@ Terminal make_terminal();
 // A descriptor that becomes readable once process pid has ended; -1 and
 // errno if there is no such process.
 int open_pidfd(int pid);
+
+// Sends signal to the process that pidfd names, and to no process that may
+// have taken its pid since; 0, or -1 and errno.
+int send_signal(int pidfd, int signal);
+
+// A name for mkstemp(3): the stem and six X's, in TMPDIR or else /tmp.
+std::string temporary_name(std::string_view stem);
 
 // An unnamed file holding data, open at its start.
 Fd file_holding(std::string_view data);

@@ -15,10 +15,10 @@
 namespace {
 
 struct SourceCase {
-    const char* name;
+    const char* name = nullptr;
     std::string input;
-    Input kind;
-    int count;
+    Input kind = Input::pipe;
+    int count = 0;
 };
 
 const SourceCase readable_sources[] = {
@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Programs, ReadableSource, each_program_with(readable_so
 // that wants more fails with EAGAIN however late it comes: the first read of
 // an empty one, the second of one holding a count without its end.
 struct FailingCase {
-    const char* name;
-    Input kind;
+    const char* name = nullptr;
+    Input kind = Input::pipe;
     std::string input;
-    const char* reason;
+    const char* reason = nullptr;
 };
 
 const FailingCase failing_sources[] = {
@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingSource, each_program_with(failing_sour
 // the same open file, as in "{ countdown; cat; } < file", whatever the
 // programs' input buffer took in.
 struct RestCase {
-    const char* name;
+    const char* name = nullptr;
     std::string input;
-    int count;
+    int count = 0;
     std::string rest;
 };
 

@@ -30,8 +30,8 @@ private:
     void refill();
     void step();
 
-    Order order_;
-    std::int64_t terms_left_;
+    Order order_ = Order::descending;
+    std::int64_t terms_left_ = 0;
     std::string term_; // digits and a space, right-aligned
     std::size_t term_start_ = 0;
     std::string block_;

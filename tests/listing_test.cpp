@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,9 +18,9 @@ class Listing : public testing::TestWithParam<Program> {};
 TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
 {
     struct Case {
-        int count;
-        const char* descending;
-        const char* ascending;
+        int count = 0;
+        const char* descending = nullptr;
+        const char* ascending = nullptr;
     };
     const Case cases[] = {
         {.count = 1, .descending = "1 ", .ascending = "1 "},
@@ -71,16 +69,16 @@ TEST_P(Listing, ArgumentsChangeNothing)
 TEST_P(Listing, LocaleChangesNothing)
 {
     constexpr const char* locale = "de_DE.UTF-8";
-    // The build makes the locale in TEST_LOCALE_DIR, where the runs find it.
-    if (setenv("LOCPATH", TEST_LOCALE_DIR, 1) != 0 || std::setlocale(LC_ALL, locale) == nullptr) {
+    // The build makes the locale in TEST_LOCALE_DIR, where the runs, and
+    // only they, are sent to find it; locale(1) shows whether they can.
+    const std::vector<std::string> environment{std::string("LOCPATH=") + TEST_LOCALE_DIR,
+                                               std::string("LANG=") + locale, std::string("LC_ALL=") + locale};
+    if (run_program("/usr/bin/locale", {.args = {"decimal_point"}, .environment = environment}).out != ",\n") {
         GTEST_SKIP() << locale << " could not be made in " << TEST_LOCALE_DIR;
     }
-    (void)std::setlocale(LC_ALL, "C");
-    const std::vector<std::string> environment{std::string("LANG=") + locale,
-                                               std::string("LC_ALL=") + locale};
     const struct {
-        const char* input;
-        int count;
+        const char* input = nullptr;
+        int count = 0;
     } cases[] = {
         {.input = "1.234\n", .count = 1}, {.input = "1234\n", .count = 1234}, {.input = "3,9\n", .count = 3}};
     for (const auto& c : cases) {

@@ -17,8 +17,8 @@
 namespace {
 
 struct LargestInput {
-    const char* name;
-    const char* input;
+    const char* name = nullptr;
+    const char* input = nullptr;
 };
 
 const LargestInput largest_inputs[] = {

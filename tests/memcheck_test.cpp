@@ -14,9 +14,9 @@
 namespace {
 
 struct MemcheckCase {
-    const char* name;
+    const char* name = nullptr;
     std::string input;
-    int count;
+    int count = 0; // the listing's, when the run succeeds
     Input input_kind = Input::pipe;
     Output output = Output::pipe;
     std::string error{}; // the error line's kind and reason, if one is expected
@@ -24,18 +24,16 @@ struct MemcheckCase {
 };
 
 const MemcheckCase memcheck_cases[] = {
-    {.name = "blank_input", .input = " \n", .count = 0},
-    {.name = "no_number", .input = "abc\n", .count = 0},
+    {.name = "blank_input", .input = " \n"},
+    {.name = "no_number", .input = "abc\n"},
     {.name = "small_count", .input = "3\n", .count = 3},
     {.name = "read_error",
      .input = "",
-     .count = 0,
      .input_kind = Input::directory,
      .error = "read error",
      .reason = "Is a directory"},
     {.name = "write_error",
      .input = "3\n",
-     .count = 3,
      .output = Output::full_device,
      .error = "write error",
      .reason = "No space left on device"},

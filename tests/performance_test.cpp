@@ -24,7 +24,7 @@ std::string floor_path(const Program& program)
     return program.order == Order::descending ? FLOOR_COUNTDOWN_PATH : FLOOR_COUNTUP_PATH;
 }
 
-Setup run_of(std::int64_t count)
+RunSetup run_of(std::int64_t count)
 {
     return {.input = std::to_string(count) + "\n", .output = Output::null_device, .deadline = run_deadline};
 }
@@ -71,7 +71,7 @@ TEST_P(Performance, PeakMemoryDoesNotGrowWithTheCount)
 {
     constexpr long jitter_kib = 1024;
     const auto peak = [&](std::int64_t count) {
-        ::Setup setup = run_of(count);
+        RunSetup setup = run_of(count);
         setup.measure_memory = true;
         const Outcome outcome = run_program(GetParam().path, setup);
         check_success(GetParam().path, outcome);

@@ -50,12 +50,12 @@ public:
     }
 
 private:
-    std::string path_ = "/tmp/peak_memory.XXXXXX";
+    std::string path_ = temporary_name("peak_memory");
 };
 
 } // namespace
 
-Outcome run_program(const std::string& program, const Setup& setup)
+Outcome run_program(const std::string& program, const RunSetup& setup)
 {
     prepare_test_process();
     std::optional<ReportFile> report;

@@ -36,7 +36,7 @@ enum class Output {
 
 enum class Sigpipe { default_action, ignored };
 
-struct Setup {
+struct RunSetup {
     std::string input{};
     Input input_kind = Input::pipe;
     Output output = Output::pipe;
@@ -67,4 +67,4 @@ struct Outcome {
     long peak_memory_kib = 0; // when measured
 };
 
-Outcome run_program(const std::string& program, const Setup& setup = {});
+Outcome run_program(const std::string& program, const RunSetup& setup = {});

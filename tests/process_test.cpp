@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The harness's own guarantees, one row each, shown with stand-in programs
 // run by sh: a deadline kept whatever the child and its descendants do,
-// bounded capture, a clean start for the child, and inputs of any size.
+// nothing left behind, calls interrupted by signals survived, bounded
+// capture, a clean start for the child, and inputs of any size.
 
 #include "descriptors.hpp"
 #include "process.hpp"
@@ -12,10 +13,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <optional>
 #include <ostream>
+#include <regex>
+#include <stdexcept>
 #include <string>
 
 #include <poll.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,43 +36,71 @@ enum class Descendant {
 };
 
 struct HarnessCase {
-    const char* name;
-    const char* script;
-    Setup setup;
-    std::string status; // the status, or how it starts
+    const char* name = nullptr;
+    const char* script = nullptr;
+    RunSetup setup;
+    std::string status; // an extended regular expression for the whole status
     std::string out{};
-    std::size_t out_bytes = 0;
+    std::optional<std::size_t> out_bytes = 0; // none: however many arrive
     Descendant descendant = Descendant::none;
+    // Run while a signal whose handler does not restart calls arrives every
+    // millisecond.
+    bool interrupted = false;
 };
 
 const std::string large_input(std::size_t{4} << 20U, 'x');
 const std::string more_than_a_pipe_holds(std::size_t{256} << 10U, 'x');
 
+// Long enough for sh to have printed what these rows read, however slowly
+// it starts on a starved machine, before its deadline is reached.
+constexpr std::chrono::seconds print_then_deadline = 30s;
+
 const HarnessCase harness_cases[] = {
     {.name = "endless_writer_with_nothing_read",
      .script = "exec 2>&-; while :; do echo y; done",
      .setup = {.sigpipe = Sigpipe::ignored, .read_limit = 0, .deadline = 1s},
-     .status = "killed at the deadline of 1 s, after 0 bytes of output"},
+     .status = "killed at the deadline of 1 s, after 0 bytes of output, signal SIGKILL"},
+    // Output ready at every poll: the deadline is not only a poll's timeout.
+    {.name = "endless_writer_read_as_it_comes",
+     .script = "exec yes",
+     .setup = {.on_output = [](std::string_view) {}, .deadline = 1s},
+     .status = "killed at the deadline of 1 s, after [0-9]+ bytes of output, signal SIGKILL",
+     .out_bytes = std::nullopt},
     {.name = "outputs_closed_then_asleep",
-     .script = "exec >&- 2>&-; exec sleep 60",
+     .script = "exec >&- 2>&-; exec sleep 600",
      .setup = {.deadline = 1s},
-     .status = "killed at the deadline of 1 s, after 0 bytes of output"},
+     .status = "killed at the deadline of 1 s, after 0 bytes of output, signal SIGKILL"},
+    {.name = "killed_at_the_deadline_through_interrupted_calls",
+     .script = "exec sleep 600",
+     .setup = {.deadline = 1s},
+     .status = "killed at the deadline of 1 s, after 0 bytes of output, signal SIGKILL",
+     .interrupted = true},
     {.name = "descendant_in_the_group",
-     .script = "sleep 60 & echo $!; wait",
-     .setup = {.deadline = 5s},
-     .status = "killed at the deadline of 5 s",
+     .script = "sleep 600 & echo $!; wait",
+     .setup = {.deadline = print_then_deadline},
+     .status = "killed at the deadline of 30 s, after [0-9]+ bytes of output, signal SIGKILL",
      .descendant = Descendant::killed},
     {.name = "descendant_in_its_own_session_holds_the_output",
      .script = "setsid sleep 600 & echo $!",
-     .setup = {.deadline = 5s},
-     .status = "output held open past the deadline of 5 s",
+     .setup = {.deadline = print_then_deadline},
+     .status = "output held open past the deadline of 30 s, after [0-9]+ bytes of output and exit 0",
      .descendant = Descendant::outlives},
+    {.name = "signal_is_no_exit",
+     .script = "kill -TERM $$",
+     .setup = {},
+     .status = "signal SIGTERM"},
     {.name = "output_beyond_what_is_kept",
      .script = "head -c 3000000 /dev/zero",
      .setup = {},
      .status = "exit 0",
      .out = std::string(kept_bytes, '\0'),
      .out_bytes = 3000000},
+    {.name = "output_of_exactly_what_is_kept_and_one_byte",
+     .script = "head -c 1048577 /dev/zero",
+     .setup = {},
+     .status = "exit 0",
+     .out = std::string(kept_bytes, '\0'),
+     .out_bytes = kept_bytes + 1},
     // Of the standard signals: glibc's spawn leaves its own two internal
     // ones, above them, ignored.
     {.name = "ignored_and_blocked_signals_not_inherited",
@@ -76,6 +110,19 @@ const HarnessCase harness_cases[] = {
      .status = "exit 0",
      .out = "SigBlk: 0\nSigIgn: 0\n",
      .out_bytes = 20},
+    {.name = "sigpipe_ignored_when_asked",
+     .script = "grep '^SigIgn' /proc/self/status | while read -r name mask; do"
+               " echo \"$name $((0x$mask & 0x7fffffff))\"; done",
+     .setup = {.sigpipe = Sigpipe::ignored},
+     .status = "exit 0",
+     .out = "SigIgn: 4096\n", // 1 << (SIGPIPE - 1)
+     .out_bytes = 13},
+    {.name = "group_of_its_own",
+     .script = "set -- $(cat /proc/$$/stat); [ \"$5\" -eq $$ ] && echo leads",
+     .setup = {},
+     .status = "exit 0",
+     .out = "leads\n",
+     .out_bytes = 6},
     {.name = "no_descriptor_beyond_the_standard_three",
      .script = "ls /proc/self/fd",
      .setup = {},
@@ -88,6 +135,13 @@ const HarnessCase harness_cases[] = {
      .status = "exit 0",
      .out = large_input.substr(0, kept_bytes),
      .out_bytes = large_input.size()},
+    {.name = "input_echoed_through_interrupted_calls",
+     .script = "sleep 1; exec cat",
+     .setup = {.input = large_input},
+     .status = "exit 0",
+     .out = large_input.substr(0, kept_bytes),
+     .out_bytes = large_input.size(),
+     .interrupted = true},
     {.name = "nonblocking_input_larger_than_a_pipe",
      .script = "head -c 262144 | wc -c",
      .setup = {.input = more_than_a_pipe_holds, .input_kind = Input::nonblocking_pipe},
@@ -99,6 +153,13 @@ const HarnessCase harness_cases[] = {
 void PrintTo(const HarnessCase& c, std::ostream* out)
 {
     *out << c.name;
+}
+
+// The test process has no child left, running or unreaped.
+void expect_no_child_left()
+{
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD) << "a child of the test process is left";
 }
 
 // The test process as a careless parent leaves it: SIGCHLD and SIGINT
@@ -118,6 +179,7 @@ protected:
         EXPECT_EQ(close(extra_fd_), 0);
         EXPECT_NE(std::signal(SIGINT, SIG_DFL), SIG_ERR);
         EXPECT_EQ(sigprocmask(SIG_UNBLOCK, &usr1(), nullptr), 0);
+        expect_no_child_left();
     }
 
 private:
@@ -134,39 +196,98 @@ private:
     int extra_fd_ = -1;
 };
 
-// Whether the process has ended, waiting for it up to the guard.
-bool ends(pid_t pid)
-{
-    const int pidfd = open_pidfd(pid);
-    if (pidfd < 0) {
-        return errno == ESRCH; // gone already
+// SIGALRM every millisecond while it lives, to a handler that does nothing
+// and, installed without SA_RESTART, has blocking calls fail with EINTR.
+class Interruptions {
+public:
+    Interruptions()
+    {
+        struct sigaction action{};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        if (sigaction(SIGALRM, &action, &previous_) != 0) {
+            fail("sigaction");
+        }
+        set_timer(1000);
     }
-    const Fd owned(pidfd);
-    constexpr int guard_ms = 10'000;
-    pollfd ended{.fd = pidfd, .events = POLLIN, .revents = 0};
-    return poll(&ended, 1, guard_ms) == 1;
+    Interruptions(const Interruptions&) = delete;
+    Interruptions& operator=(const Interruptions&) = delete;
+    Interruptions(Interruptions&&) = delete;
+    Interruptions& operator=(Interruptions&&) = delete;
+    ~Interruptions()
+    {
+        set_timer(0);
+        (void)sigaction(SIGALRM, &previous_, nullptr);
+    }
+
+private:
+    static void set_timer(long microseconds)
+    {
+        const timeval every{.tv_sec = 0, .tv_usec = microseconds};
+        const itimerval timer{.it_interval = every, .it_value = every};
+        if (setitimer(ITIMER_REAL, &timer, nullptr) != 0) {
+            fail("setitimer");
+        }
+    }
+    struct sigaction previous_{};
+};
+
+// A pidfd for the descendant whose pid starts the output: taken while the
+// stand-in is still running, so the descendant is alive and the pid is its.
+Fd descendant_pidfd(std::string_view out)
+{
+    const int pidfd = open_pidfd(std::stoi(std::string(out)));
+    if (pidfd < 0) {
+        fail("pidfd_open of the descendant");
+    }
+    return Fd(pidfd);
+}
+
+// Whether the process has ended, waiting for it up to the guard.
+bool ends(const Fd& pidfd)
+{
+    constexpr int guard_ms = 60'000;
+    pollfd ended{.fd = pidfd.get(), .events = POLLIN, .revents = 0};
+    int ready = 0;
+    while ((ready = poll(&ended, 1, guard_ms)) < 0 && errno == EINTR) {
+    }
+    return ready == 1;
 }
 
 TEST_P(Harness, KeepsItsGuarantee)
 {
     const HarnessCase& c = GetParam();
-    ::Setup setup = c.setup;
+    RunSetup setup = c.setup;
     setup.args = {"-c", c.script};
+    std::optional<Fd> descendant;
+    if (c.descendant != Descendant::none) {
+        setup.on_output = [&](std::string_view data) {
+            if (!descendant) {
+                descendant = descendant_pidfd(data);
+            }
+        };
+    }
+    std::optional<Interruptions> interruptions;
+    if (c.interrupted) {
+        interruptions.emplace();
+    }
     const Outcome run = run_program("/bin/sh", setup);
+    interruptions.reset();
 
-    EXPECT_TRUE(run.status.starts_with(c.status)) << run.status;
+    EXPECT_TRUE(std::regex_match(run.status, std::regex(c.status, std::regex::extended))) << run.status;
     EXPECT_LE(run.out.size(), kept_bytes);
     if (c.descendant == Descendant::none) {
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.out_bytes, c.out_bytes);
+        if (c.out_bytes) {
+            EXPECT_EQ(run.out_bytes, *c.out_bytes);
+        }
         return;
     }
-    const pid_t descendant = std::stoi(run.out);
+    ASSERT_TRUE(descendant) << "the stand-in printed no pid";
     if (c.descendant == Descendant::killed) {
-        EXPECT_TRUE(ends(descendant)) << "the child's process group outlived the deadline";
-        (void)kill(descendant, SIGKILL);
+        EXPECT_TRUE(ends(*descendant)) << "the child's process group outlived the deadline";
     } else {
-        EXPECT_EQ(kill(descendant, SIGKILL), 0)
+        EXPECT_EQ(send_signal(descendant->get(), SIGKILL), 0)
             << "the descendant in its own session is gone: nothing held the output";
     }
 }
@@ -177,5 +298,21 @@ std::string case_name(const testing::TestParamInfo<HarnessCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stand_ins, Harness, testing::ValuesIn(harness_cases), case_name);
+
+// A run that throws midway leaves neither its child nor the child's group.
+TEST(HarnessThrowing, LeavesNothingBehind)
+{
+    pid_t group = 0;
+    const RunSetup setup{.args = {"-c", "echo $$; exec sleep 600"},
+                         .on_output = [&](std::string_view data) {
+                             group = std::stoi(std::string(data));
+                             throw std::runtime_error("thrown from the output's reader");
+                         }};
+    EXPECT_THROW(run_program("/bin/sh", setup), std::runtime_error);
+    ASSERT_GT(group, 0);
+    expect_no_child_left();
+    EXPECT_EQ(kill(-group, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the child's process group is left";
+}
 
 } // namespace

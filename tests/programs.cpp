@@ -21,7 +21,7 @@ const std::vector<Program>& programs()
     return all;
 }
 
-Outcome run_program(const Program& program, Setup setup)
+Outcome run_program(const Program& program, RunSetup setup)
 {
     std::vector<std::string> command = program.command();
     setup.wrapper.insert(setup.wrapper.end(), command.begin(), std::prev(command.end()));

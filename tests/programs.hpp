@@ -26,7 +26,7 @@ struct Program {
 const std::vector<Program>& programs();
 
 // Runs the program, under the emulator if one is set.
-Outcome run_program(const Program& program, Setup setup = {});
+Outcome run_program(const Program& program, RunSetup setup = {});
 
 // The listing of the program's terms for count, at most limit bytes of it.
 std::string expected_listing(Order order, int count,

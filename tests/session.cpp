@@ -5,28 +5,13 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-std::string describe(int status)
-{
-    if (WIFEXITED(status)) {
-        return "exit " + std::to_string(WEXITSTATUS(status));
-    }
-    if (WIFSIGNALED(status)) {
-        const char* name = sigabbrev_np(WTERMSIG(status));
-        return "signal " + (name != nullptr ? "SIG" + std::string(name) : std::to_string(WTERMSIG(status)));
-    }
-    return "status " + std::to_string(status);
-}
 
 void keep(std::string& into, std::string_view data)
 {
@@ -34,11 +19,11 @@ void keep(std::string& into, std::string_view data)
 }
 
 // How long a child killed at the deadline may take to be gone.
-constexpr int reaping_ms = 10'000;
+constexpr std::chrono::seconds reaping_guard{60};
 
 } // namespace
 
-Session::Session(const Setup& setup, Child child)
+Session::Session(const RunSetup& setup, Child child)
     : setup_(setup), child_(std::move(child)), until_(std::chrono::steady_clock::now() + setup.deadline)
 {
     if (setup_.read_limit == 0) {
@@ -53,20 +38,11 @@ Session::Session(const Setup& setup, Child child)
 
 Outcome Session::finish()
 {
-    while (!done() && !past_deadline_) {
+    while (!done() && std::chrono::steady_clock::now() < until_) {
         step();
     }
     child_.input.close();
-    if (!past_deadline_) {
-        outcome_.status = describe(status_);
-    } else if (ended_before_deadline_) {
-        outcome_.status = "output held open past the deadline of " + std::to_string(setup_.deadline.count()) +
-                          " s, after " + std::to_string(outcome_.out_bytes) + " bytes of output and " +
-                          describe(status_);
-    } else {
-        outcome_.status = "killed at the deadline of " + std::to_string(setup_.deadline.count()) +
-                          " s, after " + std::to_string(outcome_.out_bytes) + " bytes of output";
-    }
+    outcome_.status = done() ? child_.process.reap() : stop_at_deadline();
     return std::move(outcome_);
 }
 
@@ -76,18 +52,15 @@ void Session::step()
         {.fd = child_.output.get(), .events = POLLIN, .revents = 0},
         {.fd = child_.error.get(), .events = POLLIN, .revents = 0},
         {.fd = pending_input() ? child_.input.get() : -1, .events = POLLOUT, .revents = 0},
-        {.fd = ended_ ? -1 : child_.pidfd.get(), .events = POLLIN, .revents = 0},
+        {.fd = ended_ ? -1 : child_.process.pidfd(), .events = POLLIN, .revents = 0},
     }};
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
     const int timeout = static_cast<int>(std::clamp<long>(left.count(), 0, INT_MAX));
-    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
-        fail("poll");
-    }
-    // Checked on every step, so that a child that never stops writing is
-    // stopped too.
-    if (std::chrono::steady_clock::now() >= until_) {
-        stop_at_deadline();
+    if (poll(fds.data(), fds.size(), timeout) < 0) {
+        if (errno != EINTR) {
+            fail("poll");
+        }
         return;
     }
     if (fds[2].revents != 0 && pending_input()) {
@@ -100,37 +73,26 @@ void Session::step()
         keep(outcome_.err, read_some(child_.error));
     }
     if (fds[3].revents != 0) {
-        reap(WNOHANG);
+        ended_ = child_.process.ended();
     }
 }
 
-void Session::stop_at_deadline()
+// The group goes, and the child with it, whether or not it had ended;
+// whatever holds the outputs open past that is not waited for.
+std::string Session::stop_at_deadline()
 {
-    past_deadline_ = true;
-    ended_before_deadline_ = ended_;
-    if (ended_) {
-        // Whatever holds the outputs open is not waited for; what is left
-        // of the child's group goes.
-        kill(-child_.pid, SIGKILL);
-        return;
-    }
-    // The group, and the child itself should it have left the group.
-    kill(-child_.pid, SIGKILL);
-    kill(child_.pid, SIGKILL);
-    pollfd ended{.fd = child_.pidfd.get(), .events = POLLIN, .revents = 0};
-    if (poll(&ended, 1, reaping_ms) != 1) {
+    const bool ended_before = ended_;
+    child_.process.kill_group();
+    if (!child_.process.wait_until_ended(reaping_guard)) {
         throw std::runtime_error("a child killed at the deadline did not end");
     }
-    reap(WNOHANG);
-}
-
-void Session::reap(int flags)
-{
-    const pid_t reaped = waitpid(child_.pid, &status_, flags);
-    if (reaped < 0) {
-        fail("waitpid");
+    const std::string how = child_.process.reap();
+    const std::string when = std::to_string(setup_.deadline.count()) + " s, after " +
+                             std::to_string(outcome_.out_bytes) + " bytes of output";
+    if (ended_before) {
+        return "output held open past the deadline of " + when + " and " + how;
     }
-    ended_ = reaped == child_.pid;
+    return "killed at the deadline of " + when + ", " + how;
 }
 
 void Session::write_input()
@@ -138,7 +100,11 @@ void Session::write_input()
     const auto chunk = to_send_.substr(sent_, PIPE_BUF);
     const ssize_t n = ::write(child_.input.get(), chunk.data(), chunk.size());
     if (n < 0) {
-        child_.input.close(); // the child has stopped reading
+        if (errno == EPIPE) {
+            child_.input.close(); // the child has stopped reading
+        } else if (errno != EINTR && errno != EAGAIN) {
+            fail("writing the child's input");
+        }
         return;
     }
     sent_ += static_cast<std::size_t>(n);
@@ -170,13 +136,19 @@ void Session::read_output()
     }
 }
 
-// The next bytes from fd, or none once it has reached its end.
+// The next bytes from fd, none if a signal came first, and none with fd
+// closed once it has reached its end.
 std::string_view Session::read_some(Fd& fd)
 {
     const ssize_t n = ::read(fd.get(), buffer_.data(), buffer_.size());
-    if (n <= 0) {
-        fd.close();
+    if (n < 0) {
+        if (errno != EINTR) {
+            fail("reading the child's output");
+        }
         return {};
+    }
+    if (n == 0) {
+        fd.close();
     }
     return {buffer_.data(), static_cast<std::size_t>(n)};
 }

@@ -13,15 +13,17 @@
 // The parent's side of a running child: it writes the child's input, reads
 // its output and error, and reaps it, until the child has ended and both
 // outputs have reached their end, or until the deadline. At the deadline it
-// kills the child's process group and stops waiting for either.
+// kills the child's process group and stops waiting for either. However it
+// is left, by a throw too, the child is gone and reaped.
 class Session {
 public:
-    Session(const Setup& setup, Child child);
+    Session(const RunSetup& setup, Child child);
     // It reads its input from its own copy of the setup.
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     Session(Session&&) = delete;
     Session& operator=(Session&&) = delete;
+    // The child's own destructor kills and reaps it, unless it was reaped.
     ~Session() = default;
 
     Outcome finish();
@@ -29,15 +31,14 @@ public:
 private:
     [[nodiscard]] bool done() const { return ended_ && !child_.output.open() && !child_.error.open(); }
     void step();
-    void stop_at_deadline();
-    void reap(int flags);
+    std::string stop_at_deadline();
     [[nodiscard]] bool pending_input() const { return child_.input.open() && sent_ < to_send_.size(); }
     void write_input();
     void close_input_when_sent();
     void read_output();
     std::string_view read_some(Fd& fd);
 
-    Setup setup_;
+    RunSetup setup_;
     Child child_;
     std::chrono::steady_clock::time_point until_;
     std::string_view to_send_; // in setup_
@@ -45,8 +46,5 @@ private:
     // As much as the output pipe holds, taken in one read.
     std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 20U);
     bool ended_ = false;
-    int status_ = 0;
-    bool past_deadline_ = false;
-    bool ended_before_deadline_ = false;
     Outcome outcome_;
 };

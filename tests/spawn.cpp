@@ -73,8 +73,8 @@ Attributes make_attributes(Sigpipe sigpipe)
 // The standard streams that the child opens for itself, or finds closed.
 struct Device {
     std::variant<Input, Output> kind;
-    const char* path; // none: closed
-    int flags;
+    const char* path = nullptr; // none: closed
+    int flags = 0;
 };
 
 const Device devices[] = {
@@ -128,7 +128,7 @@ struct InputWiring {
     Fd child;
 };
 
-InputWiring wire_input(const Setup& setup)
+InputWiring wire_input(const RunSetup& setup)
 {
     switch (setup.input_kind) {
     case Input::pipe:
@@ -181,7 +181,7 @@ std::vector<char*> c_strings(std::vector<std::string>& strings)
 
 } // namespace
 
-Child spawn(const std::vector<std::string>& command, const Setup& setup)
+Child spawn(const std::vector<std::string>& command, const RunSetup& setup)
 {
     const FileActions actions = make_file_actions();
     Child child;
@@ -215,15 +215,9 @@ Child spawn(const std::vector<std::string>& command, const Setup& setup)
     std::vector<std::string> environment = environment_with(setup.environment);
     const std::vector<char*> argv = c_strings(arguments);
     const std::vector<char*> envp = c_strings(environment);
-    check(posix_spawn(&child.pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data()),
+    pid_t pid = 0;
+    check(posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data()),
           ("posix_spawn " + command[0]).c_str());
-    // Taken before anything can reap the child, so it names this child.
-    const int pidfd = open_pidfd(child.pid);
-    if (pidfd < 0) {
-        const int error_code = errno;
-        kill(child.pid, SIGKILL);
-        throw std::system_error(error_code, std::generic_category(), "pidfd_open");
-    }
-    child.pidfd = Fd(pidfd);
+    child.process = ChildProcess(pid);
     return child;
 }

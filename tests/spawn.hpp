@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "child_process.hpp"
 #include "descriptors.hpp"
 #include "process.hpp"
 
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 // A started child and the parent's ends of its standard streams.
 struct Child {
-    pid_t pid = 0;
-    Fd pidfd;  // readable once the child has ended
+    ChildProcess process;
     Fd input;  // to write the setup's input into, unless it was there before the start
     Fd output; // standard output, when it is a pipe
     Fd error;  // standard error
@@ -23,4 +21,4 @@ struct Child {
 // with every signal at its default action (but SIGPIPE, when the setup has
 // it ignored), no signal blocked, no descriptor beyond 0, 1 and 2, and the
 // test process's environment with the setup's on top.
-Child spawn(const std::vector<std::string>& command, const Setup& setup);
+Child spawn(const std::vector<std::string>& command, const RunSetup& setup);

@@ -1,60 +1,97 @@
 // SPDX-License-Identifier: MIT
-// A failed write ends the listing at once, whatever the count: the longest
-// listing into an output that fails costs about the instructions of a
-// listing of 10 into it, as callgrind counts them. A loop that went on past
-// the failure would make no system call to show it, only work.
+// A failed write ends the listing at once, whatever the count: after the
+// first failed write, no further term is formatted. The output's buffer
+// fills, its write fails, and the term that found it full is the last one
+// the program formats, as callgrind counts the calls of the int inserter. A
+// loop that went on past the failure would make no system call to show it,
+// only work.
 
 #include "callgrind.hpp"
+#include "descriptors.hpp"
+#include "failing_outputs.hpp"
 #include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
-struct FailingOutput {
-    const char* name;
-    Output output;
-    const char* reason;
-    Sigpipe sigpipe = Sigpipe::default_action;
-    std::size_t read_limit = SIZE_MAX;
-};
+// The size of the buffer C's stdio gives the program's standard output, which
+// std::cout writes through: the output's block size, or BUFSIZ for an
+// output that has none.
+std::int64_t buffer_bytes(Output output)
+{
+    struct stat status{};
+    if (output == Output::full_device) {
+        if (stat("/dev/full", &status) != 0) {
+            fail("stat /dev/full");
+        }
+    } else if (output == Output::pipe) {
+        const Pipe pipe = make_pipe();
+        if (fstat(pipe.write.get(), &status) != 0) {
+            fail("fstat of a pipe");
+        }
+    }
+    return status.st_blksize > 0 ? status.st_blksize : BUFSIZ;
+}
 
-const FailingOutput failing_outputs[] = {
-    {.name = "full_device", .output = Output::full_device, .reason = "No space left on device"},
-    {.name = "closed_output", .output = Output::closed, .reason = "Bad file descriptor"},
-    {.name = "reader_gone_sigpipe_ignored",
-     .output = Output::pipe,
-     .reason = "Broken pipe",
-     .sigpipe = Sigpipe::ignored,
-     .read_limit = 0},
-};
+// The terms of the longest listing that one buffer holds whole.
+std::int64_t terms_in(Order order, std::int64_t bytes)
+{
+    const std::string start = expected_listing(order, INT_MAX, static_cast<std::size_t>(bytes));
+    return std::ranges::count(start, ' ');
+}
+
+// Instructions per term of a listing that is delivered, with start-up
+// cancelled out: its terms have five digits.
+double instructions_per_term(const Program& program)
+{
+    const auto instructions = [&](int count) {
+        const CountedRun run = count_instructions(
+            program.path, {.input = std::to_string(count) + "\n", .output = Output::null_device});
+        EXPECT_EQ(run.outcome.status, "exit 0");
+        return run.instructions;
+    };
+    constexpr int small = 10'000;
+    constexpr int large = 20'000;
+    return static_cast<double>(instructions(large) - instructions(small)) / (large - small);
+}
 
 class WriteErrorWork : public ProgramCaseTest<FailingOutput> {};
 
 TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
 {
-    // Named, not bound, so that the lambda can take them.
-    const Program& program = std::get<0>(GetParam());
-    const FailingOutput& c = std::get<1>(GetParam());
-    const auto instructions = [&](int count) {
+    const auto& [program, c] = GetParam();
+    const auto run_of = [&](int count) {
         const CountedRun run = count_instructions(program.path, {.input = std::to_string(count) + "\n",
                                                                  .output = c.output,
                                                                  .sigpipe = c.sigpipe,
                                                                  .read_limit = c.read_limit});
         EXPECT_EQ(run.outcome.err, error_line(program, "write error", c.reason)) << "count " << count;
         EXPECT_EQ(run.outcome.status, "exit 1") << "count " << count;
-        return run.instructions;
+        return run;
     };
-    const std::int64_t ten = instructions(10);
-    const std::int64_t longest = instructions(INT_MAX);
-    // The longest listing may fill one output buffer before its first write
-    // fails; the listing of 10 fails at the final flush.
-    EXPECT_LE(longest, 2 * ten) << "instructions: " << ten << " listing 10, " << longest << " listing "
-                                << INT_MAX;
+    const CountedRun ten = run_of(10);
+    const CountedRun longest = run_of(INT_MAX);
+    EXPECT_EQ(ten.terms_formatted, 10);
+    // The terms that fill the buffer, and the one that found it full.
+    const std::int64_t until_the_failure = terms_in(program.order, buffer_bytes(c.output)) + 1;
+    EXPECT_EQ(longest.terms_formatted, until_the_failure);
+    // Nor does it work on in other ways: beyond the listing of 10, its work
+    // is formatting the terms up to the failure, whose ten digits cost less
+    // than twice the five of a measured term.
+    const double per_term = instructions_per_term(program);
+    const auto bound = static_cast<double>(ten.instructions) + 2 * per_term * static_cast<double>(until_the_failure);
+    EXPECT_LE(static_cast<double>(longest.instructions), bound)
+        << "instructions: " << ten.instructions << " listing 10, " << longest.instructions << " listing "
+        << INT_MAX << ", " << per_term << " a term delivered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriteErrorWork, each_program_with(failing_outputs), CaseName());
