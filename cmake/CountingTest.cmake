@@ -3,15 +3,15 @@
 #               [LABELS LABEL...] [DEFINITIONS DEFINITION...]): a GoogleTest
 # executable on the tests' program runner. Its tests are discovered into
 # CTest, unless NOT_DISCOVERED leaves registering them to the caller. Each
-# has a timeout, as the last guard against a hang: past the deadlines of all
-# the runs that one test makes, 900 s unless TIMEOUT says more.
+# has a timeout, as the last guard against a hang: past the deadlines of
+# the runs that one test makes, 1800 s unless TIMEOUT says more.
 
 include(GoogleTest)
 
 function(counting_test target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_DISCOVERED" "TIMEOUT" "LABELS;DEFINITIONS")
     if(NOT arg_TIMEOUT)
-        set(arg_TIMEOUT 900)
+        set(arg_TIMEOUT 1800)
     endif()
     add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
     target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})

@@ -33,13 +33,13 @@ std::string describe(int status)
 ChildProcess::ChildProcess(pid_t pid) : pid_(pid)
 {
     // Taken before anything can reap the child, so it names this child.
-    const int pidfd = open_pidfd(pid);
-    if (pidfd < 0) {
+    const int fd = open_pidfd(pid);
+    if (fd < 0) {
         const int error = errno;
         kill_and_reap();
         throw std::system_error(error, std::generic_category(), "pidfd_open");
     }
-    pidfd_ = Fd(pidfd);
+    pidfd_ = Fd(fd);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

@@ -72,8 +72,10 @@ TEST_P(Listing, LocaleChangesNothing)
     // The build makes the locale in TEST_LOCALE_DIR, where the runs, and
     // only they, are sent to find it; locale(1) shows whether they can.
     const std::vector<std::string> environment{std::string("LOCPATH=") + TEST_LOCALE_DIR,
-                                               std::string("LANG=") + locale, std::string("LC_ALL=") + locale};
-    if (run_program("/usr/bin/locale", {.args = {"decimal_point"}, .environment = environment}).out != ",\n") {
+                                               std::string("LANG=") + locale,
+                                               std::string("LC_ALL=") + locale};
+    if (run_program("/usr/bin/locale", {.args = {"decimal_point"}, .environment = environment}).out !=
+        ",\n") {
         GTEST_SKIP() << locale << " could not be made in " << TEST_LOCALE_DIR;
     }
     const struct {

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Each test makes at most four runs; the CTest timeout allows for all of them.
-constexpr std::chrono::minutes run_deadline{5};
+// Each test makes at most four runs, the longest about 90 s on one CPU shared
+// with eight busy loops; the CTest timeout allows for all of them.
+constexpr std::chrono::minutes run_deadline{15};
 
 std::string floor_path(const Program& program)
 {

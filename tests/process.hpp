@@ -51,8 +51,10 @@ struct RunSetup {
     // Measure the program's peak resident memory into Outcome::peak_memory_kib.
     bool measure_memory = false;
     // The run is killed past this, whatever it is doing; it is there to
-    // catch a hang or an endless listing, not to time the program.
-    std::chrono::seconds deadline = std::chrono::minutes{1};
+    // catch a hang or an endless listing, not to time the program: over ten
+    // times the slowest run seen, under 20 s, on one CPU shared with eight
+    // busy loops and 31 other tests.
+    std::chrono::seconds deadline = std::chrono::minutes{10};
 };
 
 // What a run left. Of each output only the first kept_bytes are kept, so

@@ -85,10 +85,7 @@ const HarnessCase harness_cases[] = {
      .setup = {.deadline = print_then_deadline},
      .status = "output held open past the deadline of 30 s, after [0-9]+ bytes of output and exit 0",
      .descendant = Descendant::outlives},
-    {.name = "signal_is_no_exit",
-     .script = "kill -TERM $$",
-     .setup = {},
-     .status = "signal SIGTERM"},
+    {.name = "signal_is_no_exit", .script = "kill -TERM $$", .setup = {}, .status = "signal SIGTERM"},
     {.name = "output_beyond_what_is_kept",
      .script = "head -c 3000000 /dev/zero",
      .setup = {},
@@ -202,7 +199,7 @@ class Interruptions {
 public:
     Interruptions()
     {
-        struct sigaction action{};
+        struct sigaction action = {};
         action.sa_handler = [](int) {};
         sigemptyset(&action.sa_mask);
         if (sigaction(SIGALRM, &action, &previous_) != 0) {
@@ -229,7 +226,7 @@ private:
             fail("setitimer");
         }
     }
-    struct sigaction previous_{};
+    struct sigaction previous_ = {};
 };
 
 // A pidfd for the descendant whose pid starts the output: taken while the
@@ -303,11 +300,11 @@ INSTANTIATE_TEST_SUITE_P(Stand_ins, Harness, testing::ValuesIn(harness_cases), c
 TEST(HarnessThrowing, LeavesNothingBehind)
 {
     pid_t group = 0;
-    const RunSetup setup{.args = {"-c", "echo $$; exec sleep 600"},
-                         .on_output = [&](std::string_view data) {
-                             group = std::stoi(std::string(data));
-                             throw std::runtime_error("thrown from the output's reader");
-                         }};
+    const auto throw_on_output = [&](std::string_view data) {
+        group = std::stoi(std::string(data));
+        throw std::runtime_error("thrown from the output's reader");
+    };
+    const RunSetup setup{.args = {"-c", "echo $$; exec sleep 600"}, .on_output = throw_on_output};
     EXPECT_THROW(run_program("/bin/sh", setup), std::runtime_error);
     ASSERT_GT(group, 0);
     expect_no_child_left();

@@ -50,8 +50,8 @@ TEST_P(Delivery, EmptyListingWritesNothingThatCouldFail)
 TEST_P(Delivery, ReaderGoneMidwayWithSigpipeIgnoredIsAWriteError)
 {
     constexpr std::size_t part = 1 << 16;
-    const Outcome run = run_program(
-        GetParam(), {.input = "2147483647\n", .sigpipe = Sigpipe::ignored, .read_limit = part});
+    const Outcome run =
+        run_program(GetParam(), {.input = "2147483647\n", .sigpipe = Sigpipe::ignored, .read_limit = part});
     EXPECT_EQ(run.out, expected_listing(GetParam().order, INT_MAX, run.out.size()));
     EXPECT_GE(run.out.size(), part);
     EXPECT_EQ(run.err, error_line(GetParam(), "write error", "Broken pipe"));

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -28,7 +29,7 @@ namespace {
 // output that has none.
 std::int64_t buffer_bytes(Output output)
 {
-    struct stat status{};
+    struct stat status = {};
     if (output == Output::full_device) {
         if (stat("/dev/full", &status) != 0) {
             fail("stat /dev/full");
@@ -68,12 +69,14 @@ class WriteErrorWork : public ProgramCaseTest<FailingOutput> {};
 
 TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
 {
-    const auto& [program, c] = GetParam();
+    // Named, not bound, so that the lambda can take them.
+    const Program& program = std::get<0>(GetParam());
+    const FailingOutput& c = std::get<1>(GetParam());
     const auto run_of = [&](int count) {
-        const CountedRun run = count_instructions(program.path, {.input = std::to_string(count) + "\n",
-                                                                 .output = c.output,
-                                                                 .sigpipe = c.sigpipe,
-                                                                 .read_limit = c.read_limit});
+        CountedRun run = count_instructions(program.path, {.input = std::to_string(count) + "\n",
+                                                           .output = c.output,
+                                                           .sigpipe = c.sigpipe,
+                                                           .read_limit = c.read_limit});
         EXPECT_EQ(run.outcome.err, error_line(program, "write error", c.reason)) << "count " << count;
         EXPECT_EQ(run.outcome.status, "exit 1") << "count " << count;
         return run;
@@ -88,7 +91,8 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
     // is formatting the terms up to the failure, whose ten digits cost less
     // than twice the five of a measured term.
     const double per_term = instructions_per_term(program);
-    const auto bound = static_cast<double>(ten.instructions) + 2 * per_term * static_cast<double>(until_the_failure);
+    const auto bound =
+        static_cast<double>(ten.instructions) + 2 * per_term * static_cast<double>(until_the_failure);
     EXPECT_LE(static_cast<double>(longest.instructions), bound)
         << "instructions: " << ten.instructions << " listing 10, " << longest.instructions << " listing "
         << INT_MAX << ", " << per_term << " a term delivered";
