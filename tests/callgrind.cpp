@@ -3,56 +3,37 @@
 
 #include "descriptors.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
 
-// callgrind's profile, in a file of its own that goes with the run.
-class Profile {
-public:
-    Profile() { const Fd file(mkstemp(path_.data())); }
-    Profile(const Profile&) = delete;
-    Profile& operator=(const Profile&) = delete;
-    Profile(Profile&&) = delete;
-    Profile& operator=(Profile&&) = delete;
-    ~Profile() { unlink(path_.c_str()); }
-
-    [[nodiscard]] const std::string& path() const { return path_; }
-
-    // The calls of the function whose mangled name is given: the profile
-    // names the callee of each call site in a "cfn=" line, and the next
-    // "calls=" line counts its calls from there.
-    [[nodiscard]] std::int64_t calls_of(std::string_view function) const
-    {
-        std::ifstream in(path_);
-        std::int64_t calls = 0;
-        bool counted = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.starts_with("cfn=")) {
-                counted = line.substr(4) == function;
-            } else if (counted && line.starts_with("calls=")) {
-                calls += std::stoll(line.substr(6));
-                counted = false;
-            }
+// The calls, in callgrind's profile, of the function whose mangled name is
+// given: the profile names the callee of each call site in a "cfn=" line,
+// and the next "calls=" line counts its calls from there.
+std::int64_t calls_of(const TemporaryFile& profile, std::string_view function)
+{
+    std::ifstream in(profile.path());
+    std::int64_t calls = 0;
+    bool counted = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("cfn=")) {
+            counted = line.substr(4) == function;
+        } else if (counted && line.starts_with("calls=")) {
+            calls += std::stoll(line.substr(6));
+            counted = false;
         }
-        return calls;
     }
-
-private:
-    std::string path_ = temporary_name("callgrind");
-};
+    return calls;
+}
 
 } // namespace
 
 CountedRun count_instructions(const std::string& program, RunSetup setup)
 {
-    const Profile profile;
+    const TemporaryFile profile("callgrind");
     setup.wrapper.insert(setup.wrapper.begin(),
                          {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=" + profile.path(),
                           "--compress-strings=no", "--demangle=no"});
@@ -73,6 +54,6 @@ CountedRun count_instructions(const std::string& program, RunSetup setup)
                                  ", which ended with " + run.outcome.status + ": " + run.outcome.err);
     }
     run.outcome.err = program_err;
-    run.terms_formatted = profile.calls_of("_ZNSolsEi");
+    run.terms_formatted = calls_of(profile, "_ZNSolsEi");
     return run;
 }

@@ -73,6 +73,16 @@ std::string temporary_name(std::string_view stem)
     return name.append("/").append(stem).append(".XXXXXX");
 }
 
+TemporaryFile::TemporaryFile(std::string_view stem) : path_(temporary_name(stem))
+{
+    const Fd file(mkostemp(path_.data(), O_CLOEXEC));
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    unlink(path_.c_str());
+}
+
 Fd file_holding(std::string_view data)
 {
     std::string path = temporary_name("counting-input");

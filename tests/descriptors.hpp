@@ -60,6 +60,22 @@ int send_signal(int pidfd, int signal);
 // A name for mkstemp(3): the stem and six X's, in TMPDIR or else /tmp.
 std::string temporary_name(std::string_view stem);
 
+// An empty file, named for a child to write into, removed when it goes.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string_view stem);
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile(TemporaryFile&&) = delete;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+    ~TemporaryFile();
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // An unnamed file holding data, open at its start.
 Fd file_holding(std::string_view data);
 

@@ -12,8 +12,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 // The test process's own signal state, whatever it was started with.
@@ -28,40 +26,27 @@ void prepare_test_process()
     }
 }
 
-// Where peak_memory writes its figure; removed when the run is over.
-class ReportFile {
-public:
-    ReportFile() { const Fd file(mkstemp(path_.data())); }
-    ReportFile(const ReportFile&) = delete;
-    ReportFile& operator=(const ReportFile&) = delete;
-    ReportFile(ReportFile&&) = delete;
-    ReportFile& operator=(ReportFile&&) = delete;
-    ~ReportFile() { unlink(path_.c_str()); }
-
-    [[nodiscard]] const std::string& path() const { return path_; }
-    [[nodiscard]] long read() const
-    {
-        std::ifstream in(path_);
-        long value = 0;
-        if (!(in >> value) || value <= 0) {
-            throw std::runtime_error("peak_memory gave no figure in " + path_);
-        }
-        return value;
+// The figure that peak_memory wrote into report.
+long peak_memory_in(const TemporaryFile& report)
+{
+    std::ifstream in(report.path());
+    long value = 0;
+    if (!(in >> value) || value <= 0) {
+        throw std::runtime_error("peak_memory gave no figure in " + report.path());
     }
-
-private:
-    std::string path_ = temporary_name("peak_memory");
-};
+    return value;
+}
 
 } // namespace
 
 Outcome run_program(const std::string& program, const RunSetup& setup)
 {
     prepare_test_process();
-    std::optional<ReportFile> report;
+    // Where peak_memory writes its figure; removed when the run is over.
+    std::optional<TemporaryFile> report;
     std::vector<std::string> command;
     if (setup.measure_memory) {
-        report.emplace();
+        report.emplace("peak_memory");
         command = {PEAK_MEMORY_PATH, report->path()};
     }
     command.insert(command.end(), setup.wrapper.begin(), setup.wrapper.end());
@@ -71,7 +56,7 @@ Outcome run_program(const std::string& program, const RunSetup& setup)
     Session session(setup, spawn(command, setup));
     Outcome outcome = session.finish();
     if (report) {
-        outcome.peak_memory_kib = report->read();
+        outcome.peak_memory_kib = peak_memory_in(*report);
     }
     return outcome;
 }
