@@ -281,10 +281,11 @@ TEST_P(Harness, KeepsItsGuarantee)
         return;
     }
     ASSERT_TRUE(descendant) << "the stand-in printed no pid";
+    const Fd& pidfd = descendant.value();
     if (c.descendant == Descendant::killed) {
-        EXPECT_TRUE(ends(*descendant)) << "the child's process group outlived the deadline";
+        EXPECT_TRUE(ends(pidfd)) << "the child's process group outlived the deadline";
     } else {
-        EXPECT_EQ(send_signal(descendant->get(), SIGKILL), 0)
+        EXPECT_EQ(send_signal(pidfd.get(), SIGKILL), 0)
             << "the descendant in its own session is gone: nothing held the output";
     }
 }
