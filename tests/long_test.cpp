@@ -12,27 +12,18 @@
 #include <climits>
 #include <iostream>
 #include <string>
-#include <tuple>
 
 namespace {
 
-struct LargestInput {
-    const char* name = nullptr;
-    const char* input = nullptr;
-};
-
-const LargestInput largest_inputs[] = {
-    {.name = "exact", .input = "2147483647\n"},
-    {.name = "clamped", .input = "99999999999999999999\n"},
-};
-
-class LargestCount : public ProgramCaseTest<LargestInput> {};
+// A count above the largest is read as the largest, as CountInput shows: its
+// listing would be this one again.
+class LargestCount : public testing::TestWithParam<Program> {};
 
 TEST_P(LargestCount, ListsEveryTerm)
 {
-    const auto& [program, c] = GetParam();
+    const Program& program = GetParam();
     ListingStream stream(program.order, INT_MAX);
-    const Outcome run = run_program(program, {.input = c.input,
+    const Outcome run = run_program(program, {.input = "2147483647\n",
                                               .on_output = [&](std::string_view data) { stream.take(data); },
                                               .measure_memory = true,
                                               .deadline = std::chrono::hours(1)});
@@ -51,6 +42,6 @@ TEST_P(LargestCount, ListsEveryTerm)
               << " bytes, peak memory " << run.peak_memory_kib << " KiB\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, LargestCount, each_program_with(largest_inputs), CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, LargestCount, testing::ValuesIn(programs()), CaseName());
 
 } // namespace

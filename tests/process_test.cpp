@@ -256,10 +256,10 @@ TEST_P(Harness, KeepsItsGuarantee)
     const HarnessCase& c = GetParam();
     RunSetup setup = c.setup;
     setup.args = {"-c", c.script};
-    std::optional<Fd> descendant;
+    Fd descendant;
     if (c.descendant != Descendant::none) {
         setup.on_output = [&](std::string_view data) {
-            if (!descendant) {
+            if (!descendant.open()) {
                 descendant = descendant_pidfd(data);
             }
         };
@@ -280,12 +280,11 @@ TEST_P(Harness, KeepsItsGuarantee)
         }
         return;
     }
-    ASSERT_TRUE(descendant) << "the stand-in printed no pid";
-    const Fd& pidfd = descendant.value();
+    ASSERT_TRUE(descendant.open()) << "the stand-in printed no pid";
     if (c.descendant == Descendant::killed) {
-        EXPECT_TRUE(ends(pidfd)) << "the child's process group outlived the deadline";
+        EXPECT_TRUE(ends(descendant)) << "the child's process group outlived the deadline";
     } else {
-        EXPECT_EQ(send_signal(pidfd.get(), SIGKILL), 0)
+        EXPECT_EQ(send_signal(descendant.get(), SIGKILL), 0)
             << "the descendant in its own session is gone: nothing held the output";
     }
 }
