@@ -92,7 +92,7 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
     // than twice the five of a measured term.
     const double per_term = instructions_per_term(program);
     const auto bound =
-        static_cast<double>(ten.instructions) + 2 * per_term * static_cast<double>(until_the_failure);
+        static_cast<double>(ten.instructions) + (2 * per_term * static_cast<double>(until_the_failure));
     EXPECT_LE(static_cast<double>(longest.instructions), bound)
         << "instructions: " << ten.instructions << " listing 10, " << longest.instructions << " listing "
         << INT_MAX << ", " << per_term << " a term delivered";
