@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "child_process.hpp"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
 #include <poll.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,10 +80,8 @@ bool ChildProcess::wait_until_ended(std::chrono::milliseconds guard) const
 {
     const auto until = std::chrono::steady_clock::now() + guard;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         pollfd end{.fd = pidfd_.get(), .events = POLLIN, .revents = 0};
-        const int ready = poll(&end, 1, static_cast<int>(std::clamp<long>(left.count(), 0, INT_MAX)));
+        const int ready = poll(&end, 1, poll_timeout(until));
         if (ready > 0) {
             return true;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,10 @@ Terminal make_terminal();
 // A descriptor that becomes readable once process pid has ended; -1 and
 // errno if there is no such process.
 int open_pidfd(int pid);
+
+// poll(2)'s timeout for waiting until then: the milliseconds left, 0 once
+// it has passed.
+int poll_timeout(std::chrono::steady_clock::time_point until);
 
 // Sends signal to the process that pidfd names, and to no process that may
 // have taken its pid since; 0, or -1 and errno.

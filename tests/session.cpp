@@ -54,10 +54,7 @@ void Session::step()
         {.fd = pending_input() ? child_.input.get() : -1, .events = POLLOUT, .revents = 0},
         {.fd = ended_ ? -1 : child_.process.pidfd(), .events = POLLIN, .revents = 0},
     }};
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until_ - std::chrono::steady_clock::now());
-    const int timeout = static_cast<int>(std::clamp<long>(left.count(), 0, INT_MAX));
-    if (poll(fds.data(), fds.size(), timeout) < 0) {
+    if (poll(fds.data(), fds.size(), poll_timeout(until_)) < 0) {
         if (errno != EINTR) {
             fail("poll");
         }
