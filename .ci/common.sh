@@ -6,6 +6,8 @@
 step() { printf '\n== %s: %s (at %d s)\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" "$*" "$SECONDS"; }
 
 # record WHAT ARCH: notes in the file CI_RECORD names, if any, that ARCH
-# passed WHAT ("cross-checked" or "installed"), for .ci/run to hold against
-# cmake/architectures.
-record() { if [[ -n ${CI_RECORD:-} ]]; then echo "$1 $2" >>"$CI_RECORD"; fi; }
+# passed WHAT ("cross-checked" or "installed") on this Debian release, as
+# "WHAT ARCH CODENAME", for .ci/run to hold against cmake/architectures.
+record() {
+    if [[ -n ${CI_RECORD:-} ]]; then echo "$1 $2 $(. /etc/os-release && echo "$VERSION_CODENAME")" >>"$CI_RECORD"; fi
+}
