@@ -6,6 +6,9 @@
 // before exec, and a process spawned by a large test runner starts out as
 // large as the runner. Forked from this small static program instead, the
 // command's peak is its own.
+//
+// COMMAND is killed when this process dies, as die_with_parent has this
+// one killed with the test process.
 
 #include <cerrno>
 #include <csignal>
@@ -14,6 +17,7 @@
 
 #include <fcntl.h>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,11 +30,18 @@ int main(int argc, char** argv)
     if (args.size() < 3) {
         return usage_error;
     }
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         return cannot_run;
     }
     if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+            _exit(cannot_run);
+        }
+        if (getppid() != parent) {
+            (void)std::raise(SIGKILL);
+        }
         execv(args[2], args.subspan(2).data());
         _exit(cannot_run + 1);
     }

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 // The test process's own signal state, whatever it was started with.
@@ -44,10 +46,13 @@ Outcome run_program(const std::string& program, const RunSetup& setup)
     prepare_test_process();
     // Where peak_memory writes its figure; removed when the run is over.
     std::optional<TemporaryFile> report;
-    std::vector<std::string> command;
+    // The program ends with the test process, however that ends. The
+    // kernel ties it to the thread that starts the run: the tests run theirs
+    // from one thread.
+    std::vector<std::string> command{DIE_WITH_PARENT_PATH, std::to_string(getpid())};
     if (setup.measure_memory) {
         report.emplace("peak_memory");
-        command = {PEAK_MEMORY_PATH, report->path()};
+        command.insert(command.end(), {PEAK_MEMORY_PATH, report->path()});
     }
     command.insert(command.end(), setup.wrapper.begin(), setup.wrapper.end());
     command.push_back(program);

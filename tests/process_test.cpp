@@ -16,8 +16,11 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <poll.h>
 #include <sys/time.h>
@@ -311,5 +314,86 @@ TEST(HarnessThrowing, LeavesNothingBehind)
     EXPECT_EQ(kill(-group, 0), -1);
     EXPECT_EQ(errno, ESRCH) << "the child's process group is left";
 }
+
+// A test process killed from outside, by a timeout, a ^C or the OOM killer,
+// runs none of its clean-up: its program must end all the same, through
+// whatever wrapper runs it.
+struct KilledCase {
+    const char* name = nullptr;
+    std::vector<std::string> args;
+};
+
+std::vector<KilledCase> killed_cases()
+{
+    std::vector<KilledCase> cases{
+        {.name = "plain", .args = {}},
+        {.name = "under_peak_memory", .args = {"--measure-memory"}},
+    };
+    if (!std::string_view(VALGRIND_COMMAND).empty()) {
+        cases.push_back({.name = "under_valgrind", .args = {VALGRIND_COMMAND, "--quiet"}});
+    }
+    return cases;
+}
+
+void PrintTo(const KilledCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The pids that killed_test_process prints, once both have arrived.
+struct KilledPids {
+    pid_t test = 0;
+    pid_t program = 0;
+};
+
+std::optional<KilledPids> pids_in(const std::string& out)
+{
+    std::istringstream lines(out);
+    KilledPids pids;
+    std::string test_word;
+    std::string program_word;
+    if (lines >> test_word >> pids.test >> program_word >> pids.program && test_word == "test" &&
+        program_word == "program" && out.ends_with('\n')) {
+        return pids;
+    }
+    return std::nullopt;
+}
+
+class HarnessKilled : public testing::TestWithParam<KilledCase> {};
+
+TEST_P(HarnessKilled, LeavesNoProgramRunning)
+{
+    std::string out;
+    Fd program;
+    const auto kill_the_test_process = [&](std::string_view data) {
+        out += data;
+        const std::optional<KilledPids> pids = pids_in(out);
+        if (program.open() || !pids) {
+            return;
+        }
+        // Taken while the test process lives, and with it the program.
+        program = descendant_pidfd(std::to_string(pids->program));
+        if (kill(pids->test, SIGKILL) != 0) {
+            fail("kill of the test process");
+        }
+    };
+    const Outcome run = run_program(KILLED_TEST_PROCESS_PATH, {.args = GetParam().args,
+                                                               .on_output = kill_the_test_process,
+                                                               .deadline = print_then_deadline});
+    EXPECT_EQ(run.status, "signal SIGKILL") << run.err;
+    ASSERT_TRUE(program.open()) << "no pids from the test process: " << out;
+    const bool ended = ends(program);
+    EXPECT_TRUE(ended) << "the program outlived the test process that ran it";
+    if (!ended) {
+        (void)send_signal(program.get(), SIGKILL);
+    }
+}
+
+std::string killed_name(const testing::TestParamInfo<KilledCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessKilled, testing::ValuesIn(killed_cases()), killed_name);
 
 } // namespace
