@@ -67,10 +67,13 @@ TEST_P(CountInput, YieldsTheListingOfItsCount)
     constexpr std::size_t part = 1 << 16;
     const bool whole = c.count <= longest_taken_whole;
 
-    const Outcome run = run_program(program, {.input = c.input, .read_limit = whole ? SIZE_MAX : part});
+    const std::string listing = whole ? expected_listing(program.order, c.count) : "";
+    const Outcome run = run_program(program, {.input = c.input,
+                                              .read_limit = whole ? SIZE_MAX : part,
+                                              .expected_bytes = whole ? listing.size() : SIZE_MAX});
 
     if (whole) {
-        EXPECT_EQ(run.out, expected_listing(program.order, c.count));
+        EXPECT_EQ(run.out, listing);
         EXPECT_EQ(run.status, "exit 0");
     } else {
         ASSERT_GE(run.out.size(), part);

@@ -37,8 +37,10 @@ class ReadableSource : public ProgramCaseTest<SourceCase> {};
 TEST_P(ReadableSource, ListsWithoutWaitingForEndOfInput)
 {
     const auto& [program, c] = GetParam();
-    const Outcome run = run_program(program, {.input = c.input, .input_kind = c.kind});
-    EXPECT_EQ(run.out, expected_listing(program.order, c.count));
+    const std::string listing = expected_listing(program.order, c.count);
+    const Outcome run =
+        run_program(program, {.input = c.input, .input_kind = c.kind, .expected_bytes = listing.size()});
+    EXPECT_EQ(run.out, listing);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
 }
@@ -74,7 +76,7 @@ class FailingSource : public ProgramCaseTest<FailingCase> {};
 TEST_P(FailingSource, ReportsAReadErrorAndListsNothing)
 {
     const auto& [program, c] = GetParam();
-    const Outcome run = run_program(program, {.input = c.input, .input_kind = c.kind});
+    const Outcome run = run_program(program, {.input = c.input, .input_kind = c.kind, .expected_bytes = 0});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, error_line(program, "read error", c.reason));
     EXPECT_EQ(run.status, "exit 1");
@@ -110,9 +112,12 @@ TEST_P(RegularFile, LeavesWhatFollowsTheCountForTheNextReader)
     std::vector<std::string> args{"-c", "\"$@\" && exec cat", "sh"};
     const std::vector<std::string> command = program.command();
     args.insert(args.end(), command.begin(), command.end());
-    const Outcome run =
-        run_program("/bin/sh", {.input = c.input, .input_kind = Input::regular_file, .args = args});
-    EXPECT_EQ(run.out, expected_listing(program.order, c.count) + c.rest);
+    const std::string expected = expected_listing(program.order, c.count) + c.rest;
+    const Outcome run = run_program("/bin/sh", {.input = c.input,
+                                                .input_kind = Input::regular_file,
+                                                .args = args,
+                                                .expected_bytes = expected.size()});
+    EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The long runs' checker must itself hold: it takes the listing in any
-// split, and rejects any term changed, missing or extra.
+// split, and rejects any term changed, missing or extra; and so must the
+// length the runs are held to.
 
 #include "listing_stream.hpp"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -50,6 +52,16 @@ TEST(ListingStream, RejectsAnyFault)
             EXPECT_FALSE(accepts(order, 100000, fault, 4096)) << "fault of size " << fault.size();
         }
     }
+}
+
+// The bound past which a run is stopped as overlong: too large, and an
+// endless listing would run on.
+TEST(ListingBytes, IsTheListingsLength)
+{
+    for (const int count : {-5, 0, 1, 9, 10, 99, 100, 1001, 123456}) {
+        EXPECT_EQ(listing_bytes(count), expected_listing(Order::ascending, count).size()) << count;
+    }
+    EXPECT_EQ(listing_bytes(INT_MAX), 22511209016U);
 }
 
 TEST(ListingStream, KnowsItsFirstAndLastTerms)

@@ -28,11 +28,13 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
         {.count = 10, .descending = "10 9 8 7 6 5 4 3 2 1 ", .ascending = "1 2 3 4 5 6 7 8 9 10 "},
     };
     for (const auto& c : cases) {
-        const Outcome run = run_program(GetParam(), {.input = std::to_string(c.count) + "\n"});
-        EXPECT_EQ(run.out, GetParam().order == Order::descending ? c.descending : c.ascending)
-            << "count " << c.count;
+        const std::string listing = GetParam().order == Order::descending ? c.descending : c.ascending;
+        const Outcome run =
+            run_program(GetParam(), {.input = std::to_string(c.count) + "\n", .expected_bytes = listing.size()});
+        EXPECT_EQ(run.out, listing) << "count " << c.count;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, "exit 0");
+        // A failed run ends the test, so that a hang costs one deadline.
+        ASSERT_EQ(run.status, "exit 0");
     }
     EXPECT_EQ(expected_listing(GetParam().order, 10),
               GetParam().order == Order::descending ? cases[2].descending : cases[2].ascending);
@@ -45,6 +47,7 @@ TEST_P(Listing, LongListingIsWholeAndInOrder)
     ListingStream stream(GetParam().order, count);
     const Outcome run =
         run_program(GetParam(), {.input = std::to_string(count) + "\n",
+                                 .expected_bytes = listing_bytes(count),
                                  .on_output = [&](std::string_view data) { stream.take(data); }});
     EXPECT_TRUE(stream.complete()) << "wrong or missing at byte " << stream.bytes() << " of "
                                    << run.out_bytes;
@@ -56,11 +59,13 @@ TEST_P(Listing, ArgumentsChangeNothing)
 {
     const std::vector<std::vector<std::string>> argument_lists{
         {"--help"}, {"--version"}, {"-n", "9"}, {"5"}, {""}};
+    const std::string listing = expected_listing(GetParam().order, 3);
     for (const auto& args : argument_lists) {
-        const Outcome run = run_program(GetParam(), {.input = "3\n", .args = args});
-        EXPECT_EQ(run.out, expected_listing(GetParam().order, 3)) << args.front();
+        const Outcome run =
+            run_program(GetParam(), {.input = "3\n", .args = args, .expected_bytes = listing.size()});
+        EXPECT_EQ(run.out, listing) << args.front();
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, "exit 0");
+        ASSERT_EQ(run.status, "exit 0") << args.front();
     }
 }
 
@@ -84,10 +89,12 @@ TEST_P(Listing, LocaleChangesNothing)
     } cases[] = {
         {.input = "1.234\n", .count = 1}, {.input = "1234\n", .count = 1234}, {.input = "3,9\n", .count = 3}};
     for (const auto& c : cases) {
-        const Outcome run = run_program(GetParam(), {.input = c.input, .environment = environment});
-        EXPECT_EQ(run.out, expected_listing(GetParam().order, c.count)) << c.input;
+        const std::string listing = expected_listing(GetParam().order, c.count);
+        const Outcome run = run_program(
+            GetParam(), {.input = c.input, .environment = environment, .expected_bytes = listing.size()});
+        EXPECT_EQ(run.out, listing) << c.input;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, "exit 0");
+        ASSERT_EQ(run.status, "exit 0") << c.input;
     }
 }
 

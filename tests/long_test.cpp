@@ -24,6 +24,7 @@ TEST_P(LargestCount, ListsEveryTerm)
     const Program& program = GetParam();
     ListingStream stream(program.order, INT_MAX);
     const Outcome run = run_program(program, {.input = "2147483647\n",
+                                              .expected_bytes = listing_bytes(INT_MAX),
                                               .on_output = [&](std::string_view data) { stream.take(data); },
                                               .measure_memory = true,
                                               .deadline = std::chrono::hours(1)});

@@ -46,10 +46,14 @@ TEST_P(Memcheck, FindsNoError)
     const auto& [program, c] = GetParam();
     const std::vector<std::string> valgrind{VALGRIND_COMMAND, "--quiet", "--error-exitcode=99",
                                             "--leak-check=full"};
-    const Outcome run = run_program(
-        program, {.input = c.input, .input_kind = c.input_kind, .output = c.output, .wrapper = valgrind});
+    const std::string listing = c.error.empty() ? expected_listing(program.order, c.count) : "";
+    const Outcome run = run_program(program, {.input = c.input,
+                                              .input_kind = c.input_kind,
+                                              .output = c.output,
+                                              .wrapper = valgrind,
+                                              .expected_bytes = listing.size()});
     if (c.error.empty()) {
-        EXPECT_EQ(run.out, expected_listing(program.order, c.count));
+        EXPECT_EQ(run.out, listing);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, "exit 0");
     } else {

@@ -46,6 +46,11 @@ struct RunSetup {
     std::vector<std::string> wrapper{};     // a command that runs the program
     // The reader of standard output goes away once it has this many bytes.
     std::size_t read_limit = std::numeric_limits<std::size_t>::max();
+    // The length of the output the test expects, when it knows it. Output
+    // past it is wrong from its first byte beyond, so the run is stopped
+    // then, and its status says by how much it went over, without waiting
+    // for the end or the deadline of an endless listing.
+    std::size_t expected_bytes = std::numeric_limits<std::size_t>::max();
     // Standard output goes here as it arrives instead of into Outcome::out.
     std::function<void(std::string_view)> on_output{};
     // Measure the program's peak resident memory into Outcome::peak_memory_kib.
@@ -60,12 +65,17 @@ struct RunSetup {
 // What a run left. Of each output only the first kept_bytes are kept, so
 // that an endless listing cannot take the test's memory.
 constexpr std::size_t kept_bytes = std::size_t{1} << 20U;
+// Of an output stopped past its expected length, this many bytes beyond it
+// are kept, to show what came.
+constexpr std::size_t kept_beyond_expected = 64;
 
 struct Outcome {
     std::string out;
     std::size_t out_bytes = 0; // all that arrived, kept or not
     std::string err;
-    std::string status;       // "exit N", "signal NAME" or "killed at the deadline ..."
+    // "exit N", "signal NAME", "killed at the deadline ..." or "stopped: ...
+    // beyond the N expected ..."
+    std::string status;
     long peak_memory_kib = 0; // when measured
 };
 

@@ -3,6 +3,7 @@
 
 #include "program_paths.hpp"
 
+#include <algorithm>
 #include <iterator>
 
 std::vector<std::string> Program::command() const
@@ -40,6 +41,17 @@ std::string expected_listing(Order order, int count, std::size_t limit)
         listing.resize(limit);
     }
     return listing;
+}
+
+std::size_t listing_bytes(int count)
+{
+    // Each run of terms with the same number of digits, and its spaces.
+    std::size_t bytes = 0;
+    for (long long first = 1, digits = 1; first <= count; first *= 10, ++digits) {
+        const long long last = std::min<long long>(count, (first * 10) - 1);
+        bytes += static_cast<std::size_t>((last - first + 1) * (digits + 1));
+    }
+    return bytes;
 }
 
 std::string error_line(const Program& program, const std::string& what, const std::string& reason)

@@ -32,6 +32,9 @@ Outcome run_program(const Program& program, RunSetup setup = {});
 std::string expected_listing(Order order, int count,
                              std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// The length of the listing for count, in bytes, without making it.
+std::size_t listing_bytes(int count);
+
 // What the program's run must say on standard error when reading or writing
 // fails: what is "read error" or "write error", reason the system's text.
 std::string error_line(const Program& program, const std::string& what, const std::string& reason);

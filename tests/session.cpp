@@ -38,11 +38,15 @@ Session::Session(const RunSetup& setup, Child child)
 
 Outcome Session::finish()
 {
-    while (!done() && std::chrono::steady_clock::now() < until_) {
+    while (!done() && !overlong() && std::chrono::steady_clock::now() < until_) {
         step();
     }
     child_.input.close();
-    outcome_.status = done() ? child_.process.reap() : stop_at_deadline();
+    if (overlong()) {
+        outcome_.status = stop_overlong();
+    } else {
+        outcome_.status = done() ? child_.process.reap() : stop_at_deadline();
+    }
     return std::move(outcome_);
 }
 
@@ -75,21 +79,39 @@ void Session::step()
 }
 
 // The group goes, and the child with it, whether or not it had ended;
-// whatever holds the outputs open past that is not waited for.
+// whatever holds the outputs open past that is not waited for. Returns how
+// the child ended.
+std::string Session::kill_and_reap()
+{
+    child_.process.kill_group();
+    if (!child_.process.wait_until_ended(reaping_guard)) {
+        throw std::runtime_error("a child killed by the harness did not end");
+    }
+    return child_.process.reap();
+}
+
 std::string Session::stop_at_deadline()
 {
     const bool ended_before = ended_;
-    child_.process.kill_group();
-    if (!child_.process.wait_until_ended(reaping_guard)) {
-        throw std::runtime_error("a child killed at the deadline did not end");
-    }
-    const std::string how = child_.process.reap();
+    const std::string how = kill_and_reap();
     const std::string when = std::to_string(setup_.deadline.count()) + " s, after " +
                              std::to_string(outcome_.out_bytes) + " bytes of output";
     if (ended_before) {
         return "output held open past the deadline of " + when + " and " + how;
     }
     return "killed at the deadline of " + when + ", " + how;
+}
+
+std::string Session::stop_overlong()
+{
+    child_.output.close();
+    const std::string how = kill_and_reap();
+    const std::size_t beyond = outcome_.out_bytes - setup_.expected_bytes;
+    if (outcome_.out.size() > setup_.expected_bytes + kept_beyond_expected) {
+        outcome_.out.resize(setup_.expected_bytes + kept_beyond_expected);
+    }
+    return "stopped: " + std::to_string(beyond) + " bytes of output beyond the " +
+           std::to_string(setup_.expected_bytes) + " expected, " + how;
 }
 
 void Session::write_input()

@@ -12,9 +12,10 @@
 
 // The parent's side of a running child: it writes the child's input, reads
 // its output and error, and reaps it, until the child has ended and both
-// outputs have reached their end, or until the deadline. At the deadline it
-// kills the child's process group and stops waiting for either. However it
-// is left, by a throw too, the child is gone and reaped.
+// outputs have reached their end, until the output is longer than expected,
+// or until the deadline. At either of the last two it kills the child's
+// process group and stops waiting for the outputs. However it is left, by a
+// throw too, the child is gone and reaped.
 class Session {
 public:
     Session(const RunSetup& setup, Child child);
@@ -30,8 +31,11 @@ public:
 
 private:
     [[nodiscard]] bool done() const { return ended_ && !child_.output.open() && !child_.error.open(); }
+    [[nodiscard]] bool overlong() const { return outcome_.out_bytes > setup_.expected_bytes; }
     void step();
+    std::string kill_and_reap();
     std::string stop_at_deadline();
+    std::string stop_overlong();
     [[nodiscard]] bool pending_input() const { return child_.input.open() && sent_ < to_send_.size(); }
     void write_input();
     void close_input_when_sent();

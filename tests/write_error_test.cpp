@@ -29,7 +29,7 @@ TEST_P(WriteError, StopsAndReportsOnce)
                                                   .read_limit = c.read_limit});
         EXPECT_EQ(run.out, "") << "count " << count;
         EXPECT_EQ(run.err, error_line(program, "write error", c.reason)) << "count " << count;
-        EXPECT_EQ(run.status, "exit 1") << "count " << count;
+        ASSERT_EQ(run.status, "exit 1") << "count " << count;
     }
 }
 
@@ -42,7 +42,7 @@ TEST_P(Delivery, EmptyListingWritesNothingThatCouldFail)
     for (const Output output : {Output::full_device, Output::closed}) {
         const Outcome run = run_program(GetParam(), {.input = "0\n", .output = output});
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, "exit 0");
+        ASSERT_EQ(run.status, "exit 0");
     }
 }
 

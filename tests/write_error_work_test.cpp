@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -50,14 +51,25 @@ std::int64_t terms_in(Order order, std::int64_t bytes)
     return std::ranges::count(start, ' ');
 }
 
+// A run that ended otherwise ends the test, so that a hang costs one
+// deadline, not one for each of the test's runs.
+void expect_status(const CountedRun& run, const std::string& status, int count)
+{
+    if (run.outcome.status != status) {
+        throw std::runtime_error("count " + std::to_string(count) + " ended with " + run.outcome.status +
+                                 ", not " + status);
+    }
+}
+
 // Instructions per term of a listing that is delivered, with start-up
-// cancelled out: its terms have five digits.
+// cancelled out: its terms have five digits. Read through a pipe, so that
+// a listing that runs on past its length is stopped there.
 double instructions_per_term(const Program& program)
 {
     const auto instructions = [&](int count) {
         const CountedRun run = count_instructions(
-            program.path, {.input = std::to_string(count) + "\n", .output = Output::null_device});
-        EXPECT_EQ(run.outcome.status, "exit 0");
+            program.path, {.input = std::to_string(count) + "\n", .expected_bytes = listing_bytes(count)});
+        expect_status(run, "exit 0", count);
         return run.instructions;
     };
     constexpr int small = 10'000;
@@ -78,7 +90,7 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
                                                            .sigpipe = c.sigpipe,
                                                            .read_limit = c.read_limit});
         EXPECT_EQ(run.outcome.err, error_line(program, "write error", c.reason)) << "count " << count;
-        EXPECT_EQ(run.outcome.status, "exit 1") << "count " << count;
+        expect_status(run, "exit 1", count);
         return run;
     };
     const CountedRun ten = run_of(10);
