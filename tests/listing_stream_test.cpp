@@ -79,4 +79,22 @@ TEST(ListingStream, KnowsItsFirstAndLastTerms)
     EXPECT_EQ(up.last_term(), "12 ");
 }
 
+// What it reports is what came: neither a listing one term short nor one
+// that starts wrong is described as the listing expected.
+TEST(ListingStream, ReportsWhatCameNotWhatWasExpected)
+{
+    ListingStream one_short(Order::ascending, 12);
+    one_short.take(expected_listing(Order::ascending, 11));
+    EXPECT_TRUE(one_short.ok());
+    EXPECT_FALSE(one_short.complete());
+    EXPECT_EQ(one_short.terms(), 11);
+    EXPECT_EQ(one_short.last_term(), "11 ");
+
+    ListingStream wrong_start(Order::descending, 12);
+    wrong_start.take(expected_listing(Order::descending, 11));
+    EXPECT_FALSE(wrong_start.ok());
+    EXPECT_EQ(wrong_start.terms(), 0);
+    EXPECT_EQ(wrong_start.first_term(), "11 ");
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The harness's own guarantees, one row each, shown with stand-in programs
 // run by sh: a deadline kept whatever the child and its descendants do,
-// nothing left behind, calls interrupted by signals survived, bounded
-// capture, a clean start for the child, and inputs of any size.
+// nothing left behind, a poll interrupted by signals taken up again, bounded
+// capture, a clean start for the child, inputs of any size, and the peak
+// memory measured. A stand-in that must never end by itself sleeps for
+// ever, so that a harness that only waits hangs, and fails at the guard.
 
 #include "descriptors.hpp"
+#include "pidfd.hpp"
 #include "process.hpp"
 
 #include <gtest/gtest.h>
@@ -20,15 +23,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 
 // What becomes of the process whose pid the stand-in prints first.
@@ -63,31 +68,40 @@ const HarnessCase harness_cases[] = {
      .script = "exec 2>&-; while :; do echo y; done",
      .setup = {.sigpipe = Sigpipe::ignored, .read_limit = 0, .deadline = 1s},
      .status = "killed at the deadline of 1 s, after 0 bytes of output, signal SIGKILL"},
-    // Output ready at every poll: the deadline is not only a poll's timeout.
+    // Output ready at every poll, for a reader slower than the writer: the
+    // deadline is not only a poll's timeout.
     {.name = "endless_writer_read_as_it_comes",
      .script = "exec yes",
-     .setup = {.on_output = [](std::string_view) {}, .deadline = 1s},
+     .setup = {.on_output = [](std::string_view) { std::this_thread::sleep_for(100ms); }, .deadline = 1s},
      .status = "killed at the deadline of 1 s, after [0-9]+ bytes of output, signal SIGKILL",
      .out_bytes = std::nullopt},
     {.name = "outputs_closed_then_asleep",
-     .script = "exec >&- 2>&-; exec sleep 600",
+     .script = "exec >&- 2>&-; exec sleep infinity",
      .setup = {.deadline = 1s},
      .status = "killed at the deadline of 1 s, after 0 bytes of output, signal SIGKILL"},
     {.name = "killed_at_the_deadline_through_interrupted_calls",
-     .script = "exec sleep 600",
+     .script = "exec sleep infinity",
      .setup = {.deadline = 1s},
      .status = "killed at the deadline of 1 s, after 0 bytes of output, signal SIGKILL",
      .interrupted = true},
     {.name = "descendant_in_the_group",
-     .script = "sleep 600 & echo $!; wait",
+     .script = "sleep infinity & echo $!; wait",
      .setup = {.deadline = print_then_deadline},
      .status = "killed at the deadline of 30 s, after [0-9]+ bytes of output, signal SIGKILL",
      .descendant = Descendant::killed},
     {.name = "descendant_in_its_own_session_holds_the_output",
-     .script = "setsid sleep 600 & echo $!",
+     .script = "setsid sleep infinity & echo $!",
      .setup = {.deadline = print_then_deadline},
      .status = "output held open past the deadline of 30 s, after [0-9]+ bytes of output and exit 0",
      .descendant = Descendant::outlives},
+    // Only the pidfd reaches a child that has moved to another group, here
+    // the test process's.
+    {.name = "child_gone_from_its_group",
+     .script = "exec perl -e 'setpgrp(0, getpgrp(getppid())) or die \"setpgrp: $!\\n\"; $| = 1; print \"left\\n\"; sleep'",
+     .setup = {.deadline = print_then_deadline},
+     .status = "killed at the deadline of 30 s, after 5 bytes of output, signal SIGKILL",
+     .out = "left\n",
+     .out_bytes = 5},
     {.name = "signal_is_no_exit", .script = "kill -TERM $$", .setup = {}, .status = "signal SIGTERM"},
     {.name = "output_beyond_what_is_kept",
      .script = "head -c 3000000 /dev/zero",
@@ -142,6 +156,16 @@ const HarnessCase harness_cases[] = {
      .out = large_input.substr(0, kept_bytes),
      .out_bytes = large_input.size(),
      .interrupted = true},
+    // The write that finds the child gone fails with EPIPE, which ends the
+    // input, not the run.
+    {.name = "input_left_unread", .script = "exit 0", .setup = {.input = large_input}, .status = "exit 0"},
+    // Not ended once sent: cat waits for more until the deadline.
+    {.name = "kept_open_pipe_stays_open",
+     .script = "exec cat",
+     .setup = {.input = "ab", .input_kind = Input::pipe_kept_open, .deadline = print_then_deadline},
+     .status = "killed at the deadline of 30 s, after 2 bytes of output, signal SIGKILL",
+     .out = "ab",
+     .out_bytes = 2},
     {.name = "nonblocking_input_larger_than_a_pipe",
      .script = "head -c 262144 | wc -c",
      .setup = {.input = more_than_a_pipe_holds, .input_kind = Input::nonblocking_pipe},
@@ -243,16 +267,9 @@ Fd descendant_pidfd(std::string_view out)
     return Fd(pidfd);
 }
 
-// Whether the process has ended, waiting for it up to the guard.
-bool ends(const Fd& pidfd)
-{
-    constexpr int guard_ms = 60'000;
-    pollfd ended{.fd = pidfd.get(), .events = POLLIN, .revents = 0};
-    int ready = 0;
-    while ((ready = poll(&ended, 1, guard_ms)) < 0 && errno == EINTR) {
-    }
-    return ready == 1;
-}
+// How long a process killed by the harness, or with the test process, may
+// take to be gone.
+constexpr std::chrono::seconds end_guard = 60s;
 
 TEST_P(Harness, KeepsItsGuarantee)
 {
@@ -285,7 +302,7 @@ TEST_P(Harness, KeepsItsGuarantee)
     }
     ASSERT_TRUE(descendant.open()) << "the stand-in printed no pid";
     if (c.descendant == Descendant::killed) {
-        EXPECT_TRUE(ends(descendant)) << "the child's process group outlived the deadline";
+        EXPECT_TRUE(wait_for_end(descendant.get(), end_guard)) << "the child's process group outlived the deadline";
     } else {
         EXPECT_EQ(send_signal(descendant.get(), SIGKILL), 0)
             << "the descendant in its own session is gone: nothing held the output";
@@ -299,20 +316,50 @@ std::string case_name(const testing::TestParamInfo<HarnessCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(Stand_ins, Harness, testing::ValuesIn(harness_cases), case_name);
 
-// A run that throws midway leaves neither its child nor the child's group.
+// A run that throws midway leaves neither its child nor the rest of the
+// child's group: the descendant whose pid the stand-in prints.
 TEST(HarnessThrowing, LeavesNothingBehind)
 {
-    pid_t group = 0;
+    Fd descendant;
     const auto throw_on_output = [&](std::string_view data) {
-        group = std::stoi(std::string(data));
+        descendant = descendant_pidfd(data);
         throw std::runtime_error("thrown from the output's reader");
     };
-    const RunSetup setup{.args = {"-c", "echo $$; exec sleep 600"}, .on_output = throw_on_output};
+    const RunSetup setup{.args = {"-c", "sleep infinity & echo $!; exec sleep infinity"},
+                         .on_output = throw_on_output};
     EXPECT_THROW(run_program("/bin/sh", setup), std::runtime_error);
-    ASSERT_GT(group, 0);
     expect_no_child_left();
-    EXPECT_EQ(kill(-group, 0), -1);
-    EXPECT_EQ(errno, ESRCH) << "the child's process group is left";
+    ASSERT_TRUE(descendant.open()) << "the stand-in printed no pid";
+    const bool ended = wait_for_end(descendant.get(), end_guard);
+    EXPECT_TRUE(ended) << "the child's process group is left";
+    if (!ended) {
+        (void)send_signal(descendant.get(), SIGKILL);
+    }
+}
+
+// A stand-in of known size: dd's one buffer of 32 MiB, filled, besides a
+// little for dd and the shell before it.
+TEST(HarnessMeasuring, PeakMemoryInKiB)
+{
+    constexpr long buffer_kib = 32 * 1024;
+    constexpr long besides_kib = 8 * 1024;
+    const Outcome run = run_program(
+        "/bin/sh", {.args = {"-c", "exec dd if=/dev/zero of=/dev/null bs=32M count=1 status=none"},
+                    .measure_memory = true});
+    EXPECT_EQ(run.status, "exit 0") << run.err;
+    EXPECT_GE(run.peak_memory_kib, buffer_kib);
+    EXPECT_LE(run.peak_memory_kib, buffer_kib + besides_kib);
+}
+
+// A descriptor moved onto another is closed at once, not when the moved-from
+// one goes: a pipe's end left open would keep its reader from the end.
+TEST(HarnessDescriptors, MovedOntoIsClosedAtOnce)
+{
+    Pipe pipe = make_pipe();
+    const int was_read_end = pipe.read.get();
+    pipe.read = std::move(pipe.write);
+    EXPECT_EQ(fcntl(was_read_end, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
 }
 
 // A test process killed from outside, by a timeout, a ^C or the OOM killer,
@@ -382,7 +429,7 @@ TEST_P(HarnessKilled, LeavesNoProgramRunning)
                                                                .deadline = print_then_deadline});
     EXPECT_EQ(run.status, "signal SIGKILL") << run.err;
     ASSERT_TRUE(program.open()) << "no pids from the test process: " << out;
-    const bool ended = ends(program);
+    const bool ended = wait_for_end(program.get(), end_guard);
     EXPECT_TRUE(ended) << "the program outlived the test process that ran it";
     if (!ended) {
         (void)send_signal(program.get(), SIGKILL);

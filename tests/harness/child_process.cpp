@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "child_process.hpp"
 
+#include "pidfd.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,20 +79,7 @@ void ChildProcess::kill_group() const
 
 bool ChildProcess::wait_until_ended(std::chrono::milliseconds guard) const
 {
-    const auto until = std::chrono::steady_clock::now() + guard;
-    for (;;) {
-        pollfd end{.fd = pidfd_.get(), .events = POLLIN, .revents = 0};
-        const int ready = poll(&end, 1, poll_timeout(until));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready == 0) {
-            return false;
-        }
-        if (errno != EINTR) {
-            fail("poll");
-        }
-    }
+    return wait_for_end(pidfd_.get(), guard);
 }
 
 std::string ChildProcess::reap()

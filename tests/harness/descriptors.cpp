@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "descriptors.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 void fail(const char* what)
@@ -54,25 +51,6 @@ Terminal make_terminal()
     }
     Fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
     return {.master = std::move(master), .slave = std::move(slave)};
-}
-
-int open_pidfd(int pid)
-{
-    // By its system call, as send_signal: glibc 2.41's <sys/pidfd.h>
-    // declares them without C linkage for C++.
-    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-}
-
-int poll_timeout(std::chrono::steady_clock::time_point until)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<long>(left.count(), 0, INT_MAX));
-}
-
-int send_signal(int pidfd, int signal)
-{
-    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
 }
 
 std::string temporary_name(std::string_view stem)

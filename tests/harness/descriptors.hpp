@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +17,13 @@ public:
     Fd() = default;
     explicit Fd(int fd);
     Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    // Closes what it held at once, not when other goes.
     Fd& operator=(Fd&& other) noexcept
     {
-        std::swap(fd_, other.fd_);
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
         return *this;
     }
     Fd(const Fd&) = delete;
@@ -49,18 +52,6 @@ struct Terminal {
 
 // A pseudo-terminal that the test process does not take as its own.
 Terminal make_terminal();
-
-// A descriptor that becomes readable once process pid has ended; -1 and
-// errno if there is no such process.
-int open_pidfd(int pid);
-
-// poll(2)'s timeout for waiting until then: the milliseconds left, 0 once
-// it has passed.
-int poll_timeout(std::chrono::steady_clock::time_point until);
-
-// Sends signal to the process that pidfd names, and to no process that may
-// have taken its pid since; 0, or -1 and errno.
-int send_signal(int pidfd, int signal);
 
 // A name for mkstemp(3): the stem and six X's, in TMPDIR or else /tmp.
 std::string temporary_name(std::string_view stem);

@@ -51,10 +51,6 @@ void ListingStream::refill()
     while (terms_left_ > 0 && block_.size() < block_size) {
         block_.append(term_, term_start_);
         --terms_left_;
-        ++terms_;
-        if (terms_ == 1) {
-            first_term_ = block_;
-        }
         if (terms_left_ > 0) {
             step();
         }
@@ -64,6 +60,7 @@ void ListingStream::refill()
 
 bool ListingStream::take(std::string_view data)
 {
+    head_ += data.substr(0, longest_term - std::min(longest_term, head_.size()));
     tail_ += data.substr(data.size() - std::min(data.size(), longest_term));
     tail_.erase(0, tail_.size() - std::min(tail_.size(), longest_term));
     bytes_ += static_cast<std::int64_t>(data.size());
@@ -77,10 +74,20 @@ bool ListingStream::take(std::string_view data)
         }
         const std::size_t n = std::min(data.size(), pending_.size());
         ok_ = std::memcmp(data.data(), pending_.data(), n) == 0;
+        if (ok_) {
+            // Each term that matched ends in its space.
+            terms_ += std::count(data.data(), data.data() + n, ' ');
+        }
         data.remove_prefix(n);
         pending_.remove_prefix(n);
     }
     return ok_;
+}
+
+std::string ListingStream::first_term() const
+{
+    const std::size_t space = head_.find(' ');
+    return space == std::string::npos ? head_ : head_.substr(0, space + 1);
 }
 
 std::string ListingStream::last_term() const

@@ -21,10 +21,11 @@ public:
     // The whole listing has arrived, and nothing after it.
     [[nodiscard]] bool complete() const { return ok_ && terms_left_ == 0 && pending_.empty(); }
     [[nodiscard]] bool ok() const { return ok_; }
+    // Of what was taken, not of what was expected:
     [[nodiscard]] std::int64_t bytes() const { return bytes_; }
-    [[nodiscard]] std::int64_t terms() const { return terms_; }
-    [[nodiscard]] const std::string& first_term() const { return first_term_; }
-    [[nodiscard]] std::string last_term() const; // of what was taken
+    [[nodiscard]] std::int64_t terms() const { return terms_; } // matched whole
+    [[nodiscard]] std::string first_term() const;
+    [[nodiscard]] std::string last_term() const;
 
 private:
     void refill();
@@ -39,6 +40,6 @@ private:
     bool ok_ = true;
     std::int64_t bytes_ = 0;
     std::int64_t terms_ = 0;
-    std::string first_term_;
+    std::string head_; // the first bytes taken, as long as the longest term
     std::string tail_; // the last bytes taken, as long as the longest term
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "session.hpp"
 
+#include "poll_timeout.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -23,7 +25,7 @@ constexpr std::chrono::seconds reaping_guard{60};
 
 } // namespace
 
-Session::Session(const RunSetup& setup, Child child)
+Session::Session(const RunSetup& setup, Spawned child)
     : setup_(setup), child_(std::move(child)), until_(std::chrono::steady_clock::now() + setup.deadline)
 {
     if (setup_.read_limit == 0) {

@@ -18,7 +18,7 @@
 // throw too, the child is gone and reaped.
 class Session {
 public:
-    Session(const RunSetup& setup, Child child);
+    Session(const RunSetup& setup, Spawned child);
     // It reads its input from its own copy of the setup.
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -43,7 +43,7 @@ private:
     std::string_view read_some(Fd& fd);
 
     RunSetup setup_;
-    Child child_;
+    Spawned child_;
     std::chrono::steady_clock::time_point until_;
     std::string_view to_send_; // in setup_
     std::size_t sent_ = 0;

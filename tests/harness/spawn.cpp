@@ -181,10 +181,10 @@ std::vector<char*> c_strings(std::vector<std::string>& strings)
 
 } // namespace
 
-Child spawn(const std::vector<std::string>& command, const RunSetup& setup)
+Spawned spawn(const std::vector<std::string>& command, const RunSetup& setup)
 {
     const FileActions actions = make_file_actions();
-    Child child;
+    Spawned child;
 
     Pipe error = make_pipe();
     check(posix_spawn_file_actions_adddup2(actions.get(), error.write.get(), STDERR_FILENO), "dup2 stderr");

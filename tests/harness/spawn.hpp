@@ -9,7 +9,7 @@
 #include <vector>
 
 // A started child and the parent's ends of its standard streams.
-struct Child {
+struct Spawned {
     ChildProcess process;
     Fd input;  // to write the setup's input into, unless it was there before the start
     Fd output; // standard output, when it is a pipe
@@ -21,4 +21,4 @@ struct Child {
 // with every signal at its default action (but SIGPIPE, when the setup has
 // it ignored), no signal blocked, no descriptor beyond 0, 1 and 2, and the
 // test process's environment with the setup's on top.
-Child spawn(const std::vector<std::string>& command, const RunSetup& setup);
+Spawned spawn(const std::vector<std::string>& command, const RunSetup& setup);
