@@ -4,7 +4,7 @@
 # executable on the tests' program runner. Its tests are discovered into
 # CTest, unless NOT_DISCOVERED leaves registering them to the caller. Each
 # has a timeout, as the last guard against a hang: past the deadlines of
-# the runs that one test makes, 1800 s unless TIMEOUT says more.
+# the runs that one test makes, 1800 s unless TIMEOUT says otherwise.
 
 include(GoogleTest)
 

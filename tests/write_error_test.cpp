@@ -20,8 +20,9 @@ class WriteError : public ProgramCaseTest<FailingOutput> {};
 TEST_P(WriteError, StopsAndReportsOnce)
 {
     const auto& [program, c] = GetParam();
-    // The short listing fails only at the final flush; the longest one would
-    // spin for a long time if the loop went on past the failure.
+    // The short listing fails only at the final flush, the longest one when
+    // its first block is written. A loop that went on past that failure
+    // would still end so, after seconds of work that WriteErrorWork counts.
     for (const int count : {4, INT_MAX}) {
         const Outcome run = run_program(program, {.input = std::to_string(count) + "\n",
                                                   .output = c.output,

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A failed write ends the listing at once, whatever the count: after the
-// first failed write, no further term is formatted. The output's buffer
+// A failed write ends the listing at once, however long it would be: after
+// the first failed write, no further term is formatted. The output's buffer
 // fills, its write fails, and the term that found it full is the last one
 // the program formats, as callgrind counts the calls of the int inserter. A
 // loop that went on past the failure would make no system call to show it,
-// only work.
+// only work: a million terms' worth here, which callgrind counts in seconds,
+// where the largest count's would take it past the run's deadline.
 
 #include "callgrind.hpp"
 #include "descriptors.hpp"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -44,10 +44,13 @@ std::int64_t buffer_bytes(Output output)
     return status.st_blksize > 0 ? status.st_blksize : BUFSIZ;
 }
 
-// The terms of the longest listing that one buffer holds whole.
+// Long enough to fill hundreds of buffers.
+constexpr int long_count = 1'000'000;
+
+// The terms of the long listing that one buffer holds whole.
 std::int64_t terms_in(Order order, std::int64_t bytes)
 {
-    const std::string start = expected_listing(order, INT_MAX, static_cast<std::size_t>(bytes));
+    const std::string start = expected_listing(order, long_count, static_cast<std::size_t>(bytes));
     return std::ranges::count(start, ' ');
 }
 
@@ -94,20 +97,20 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
         return run;
     };
     const CountedRun ten = run_of(10);
-    const CountedRun longest = run_of(INT_MAX);
+    const CountedRun longest = run_of(long_count);
     EXPECT_EQ(ten.terms_formatted, 10);
     // The terms that fill the buffer, and the one that found it full.
     const std::int64_t until_the_failure = terms_in(program.order, buffer_bytes(c.output)) + 1;
     EXPECT_EQ(longest.terms_formatted, until_the_failure);
     // Nor does it work on in other ways: beyond the listing of 10, its work
-    // is formatting the terms up to the failure, whose ten digits cost less
-    // than twice the five of a measured term.
+    // is formatting the terms up to the failure, whose seven digits at most
+    // cost less than twice the five of a measured term.
     const double per_term = instructions_per_term(program);
     const auto bound =
         static_cast<double>(ten.instructions) + (2 * per_term * static_cast<double>(until_the_failure));
     EXPECT_LE(static_cast<double>(longest.instructions), bound)
         << "instructions: " << ten.instructions << " listing 10, " << longest.instructions << " listing "
-        << INT_MAX << ", " << per_term << " a term delivered";
+        << long_count << ", " << per_term << " a term delivered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WriteErrorWork, each_program_with(failing_outputs), CaseName());

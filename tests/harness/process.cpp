@@ -28,13 +28,15 @@ void prepare_test_process()
     }
 }
 
-// The figure that peak_memory wrote into report.
-long peak_memory_in(const TemporaryFile& report)
+// The figure that peak_memory wrote into report, for a run that ended as
+// status says: a run killed at its deadline leaves none, and says why.
+long peak_memory_in(const TemporaryFile& report, const std::string& status)
 {
     std::ifstream in(report.path());
     long value = 0;
     if (!(in >> value) || value <= 0) {
-        throw std::runtime_error("peak_memory gave no figure in " + report.path());
+        throw std::runtime_error("peak_memory gave no figure in " + report.path() + " for a run that ended with " +
+                                 status);
     }
     return value;
 }
@@ -61,7 +63,7 @@ Outcome run_program(const std::string& program, const RunSetup& setup)
     Session session(setup, spawn(command, setup));
     Outcome outcome = session.finish();
     if (report) {
-        outcome.peak_memory_kib = peak_memory_in(*report);
+        outcome.peak_memory_kib = peak_memory_in(*report, outcome.status);
     }
     return outcome;
 }
