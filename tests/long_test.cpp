@@ -12,6 +12,7 @@
 #include <climits>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,13 +20,39 @@ namespace {
 // listing would be this one again.
 class LargestCount : public testing::TestWithParam<Program> {};
 
+// A line for each twentieth of the listing checked, so that a run of
+// minutes shows that it goes on.
+class Progress {
+public:
+    Progress(std::string name, std::size_t total) : name_(std::move(name)), total_(total) {}
+    void at(std::size_t bytes)
+    {
+        while (next_ <= parts && bytes >= total_ / parts * next_) {
+            std::cout << name_ << ": " << (next_ * 100 / parts) << "% of the listing checked, " << bytes
+                      << " bytes" << std::endl;
+            ++next_;
+        }
+    }
+
+private:
+    static constexpr std::size_t parts = 20;
+    std::string name_;
+    std::size_t total_;
+    std::size_t next_ = 1;
+};
+
 TEST_P(LargestCount, ListsEveryTerm)
 {
     const Program& program = GetParam();
     ListingStream stream(program.order, INT_MAX);
+    Progress progress(program.name, listing_bytes(INT_MAX));
+    const auto check = [&](std::string_view data) {
+        stream.take(data);
+        progress.at(static_cast<std::size_t>(stream.bytes()));
+    };
     const Outcome run = run_program(program, {.input = "2147483647\n",
                                               .expected_bytes = listing_bytes(INT_MAX),
-                                              .on_output = [&](std::string_view data) { stream.take(data); },
+                                              .on_output = check,
                                               .measure_memory = true,
                                               .deadline = std::chrono::hours(1)});
 

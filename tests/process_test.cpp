@@ -97,7 +97,7 @@ const HarnessCase harness_cases[] = {
     // Only the pidfd reaches a child that has moved to another group, here
     // the test process's.
     {.name = "child_gone_from_its_group",
-     .script = "exec perl -e 'setpgrp(0, getpgrp(getppid())) or die \"setpgrp: $!\\n\"; $| = 1; print \"left\\n\"; sleep'",
+     .script = R"(exec perl -e 'setpgrp(0, getpgrp(getppid())) or die "setpgrp: $!\n"; $| = 1; print "left\n"; sleep')",
      .setup = {.deadline = print_then_deadline},
      .status = "killed at the deadline of 30 s, after 5 bytes of output, signal SIGKILL",
      .out = "left\n",
@@ -341,8 +341,8 @@ TEST(HarnessThrowing, LeavesNothingBehind)
 // little for dd and the shell before it.
 TEST(HarnessMeasuring, PeakMemoryInKiB)
 {
-    constexpr long buffer_kib = 32 * 1024;
-    constexpr long besides_kib = 8 * 1024;
+    constexpr long buffer_kib = 32L * 1024;
+    constexpr long besides_kib = 8L * 1024;
     const Outcome run = run_program(
         "/bin/sh", {.args = {"-c", "exec dd if=/dev/zero of=/dev/null bs=32M count=1 status=none"},
                     .measure_memory = true});

@@ -1,0 +1,35 @@
+# SPDX-License-Identifier: MIT
+# cmake -DMANIFEST=FILE -DDIRECTORIES=FILE -P uninstall.cmake: removes the
+# files that an install listed in MANIFEST, then the directories it made,
+# listed in DIRECTORIES, where they are left empty; then both lists, so
+# that the tree holds no record of an install that is gone.
+if(NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing; cmake --install writes it")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file IN LISTS files)
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+        file(REMOVE "${file}")
+        if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+            message(FATAL_ERROR "Could not remove ${file}: uninstall as the user who installed it (with sudo for root)")
+        endif()
+        message(STATUS "Removed ${file}")
+    endif()
+endforeach()
+
+if(EXISTS "${DIRECTORIES}")
+    file(STRINGS "${DIRECTORIES}" directories)
+    # Descending, each directory comes after those inside it.
+    list(SORT directories ORDER DESCENDING)
+    foreach(directory IN LISTS directories)
+        # rmdir removes only an empty directory: whatever else was put in
+        # one since stays, and so does the directory.
+        if(IS_DIRECTORY "${directory}" AND NOT IS_SYMLINK "${directory}")
+            execute_process(COMMAND rmdir "${directory}" RESULT_VARIABLE status ERROR_QUIET)
+            if(status EQUAL 0)
+                message(STATUS "Removed ${directory}/")
+            endif()
+        endif()
+    endforeach()
+endif()
+file(REMOVE "${MANIFEST}" "${DIRECTORIES}")
