@@ -11,3 +11,32 @@ step() { printf '\n== %s: %s (at %d s)\n' "$(. /etc/os-release && echo "$PRETTY_
 record() {
     if [[ -n ${CI_RECORD:-} ]]; then echo "$1 $2 $(. /etc/os-release && echo "$VERSION_CODENAME")" >>"$CI_RECORD"; fi
 }
+
+# private_directory DIR: makes DIR, unless it is there, and fails unless it
+# is a directory of this user's own, mode 0700, not a link: one that no
+# other user can plant anything in.
+private_directory() {
+    mkdir -p -m 700 "$1"
+    [[ -d $1 && ! -L $1 && -O $1 && $(stat -c %a "$1") == 700 ]] \
+        || { echo ".ci/run: $1 must be a directory of $(id -un)'s own, mode 0700: remove it and run again" >&2; return 1; }
+}
+
+# no_skipped LOG: fails if the ctest run logged in LOG skipped a test: in CI
+# every optional package is installed, so nothing should be.
+no_skipped() {
+    if grep -A 20 '^The following tests did not run:' "$1" >&2; then
+        echo "tests were skipped, though CI installs all that they need" >&2
+        return 1
+    fi
+}
+
+# remove_left_runs PARENT: removes the directories of earlier runs in
+# PARENT whose lock no run holds. Only directories of root's own are
+# touched, never a link or what it names.
+remove_left_runs() {
+    local left
+    for left in "$1"/run.*; do
+        [[ -d $left && ! -L $left && -O $left && -f $left/lock && ! -L $left/lock ]] || continue
+        if flock -n "$left/lock" true; then rm -rf --one-file-system "$left"; fi
+    done
+}

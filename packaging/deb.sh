@@ -11,12 +11,12 @@ make_package() {
     echo "${debs[0]}"
 }
 
-# lintian_clean DEB: fails unless lintian, pedantic and with the
-# informational tags, finds nothing. It warns on standard error when run as
-# root; its findings go to standard output, and it exits 2 when one is an
-# error.
+# lintian_clean DEB DIR: fails unless lintian, pedantic and with the
+# informational tags, finds nothing. Its temporary files go in DIR, which
+# the caller removes. It warns on standard error when run as root; its
+# findings go to standard output, and it exits 2 when one is an error.
 lintian_clean() {
     local tags status=0
-    tags=$(lintian -I --pedantic "$1" 2>/dev/null) || status=$?
+    tags=$(TMPDIR=$2 lintian -I --pedantic "$1" 2>/dev/null) || status=$?
     [[ -z $tags && $status == 0 ]] || fail "lintian exited $status: ${tags:-no tags}"
 }
