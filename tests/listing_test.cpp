@@ -29,8 +29,8 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
     };
     for (const auto& c : cases) {
         const std::string listing = GetParam().order == Order::descending ? c.descending : c.ascending;
-        const Outcome run =
-            run_program(GetParam(), {.input = std::to_string(c.count) + "\n", .expected_bytes = listing.size()});
+        const Outcome run = run_program(
+            GetParam(), {.input = std::to_string(c.count) + "\n", .expected_bytes = listing.size()});
         EXPECT_EQ(run.out, listing) << "count " << c.count;
         EXPECT_EQ(run.err, "");
         // A failed run ends the test, so that a hang costs one deadline.

@@ -97,7 +97,8 @@ const HarnessCase harness_cases[] = {
     // Only the pidfd reaches a child that has moved to another group, here
     // the test process's.
     {.name = "child_gone_from_its_group",
-     .script = R"(exec perl -e 'setpgrp(0, getpgrp(getppid())) or die "setpgrp: $!\n"; $| = 1; print "left\n"; sleep')",
+     .script =
+         R"(exec perl -e 'setpgrp(0, getpgrp(getppid())) or die "setpgrp: $!\n"; $| = 1; print "left\n"; sleep')",
      .setup = {.deadline = print_then_deadline},
      .status = "killed at the deadline of 30 s, after 5 bytes of output, signal SIGKILL",
      .out = "left\n",
@@ -302,7 +303,8 @@ TEST_P(Harness, KeepsItsGuarantee)
     }
     ASSERT_TRUE(descendant.open()) << "the stand-in printed no pid";
     if (c.descendant == Descendant::killed) {
-        EXPECT_TRUE(wait_for_end(descendant.get(), end_guard)) << "the child's process group outlived the deadline";
+        EXPECT_TRUE(wait_for_end(descendant.get(), end_guard))
+            << "the child's process group outlived the deadline";
     } else {
         EXPECT_EQ(send_signal(descendant.get(), SIGKILL), 0)
             << "the descendant in its own session is gone: nothing held the output";
@@ -424,9 +426,9 @@ TEST_P(HarnessKilled, LeavesNoProgramRunning)
             fail("kill of the test process");
         }
     };
-    const Outcome run = run_program(KILLED_TEST_PROCESS_PATH, {.args = GetParam().args,
-                                                               .on_output = kill_the_test_process,
-                                                               .deadline = print_then_deadline});
+    const Outcome run = run_program(
+        KILLED_TEST_PROCESS_PATH,
+        {.args = GetParam().args, .on_output = kill_the_test_process, .deadline = print_then_deadline});
     EXPECT_EQ(run.status, "signal SIGKILL") << run.err;
     ASSERT_TRUE(program.open()) << "no pids from the test process: " << out;
     const bool ended = wait_for_end(program.get(), end_guard);

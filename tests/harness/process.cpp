@@ -35,8 +35,8 @@ long peak_memory_in(const TemporaryFile& report, const std::string& status)
     std::ifstream in(report.path());
     long value = 0;
     if (!(in >> value) || value <= 0) {
-        throw std::runtime_error("peak_memory gave no figure in " + report.path() + " for a run that ended with " +
-                                 status);
+        throw std::runtime_error("peak_memory gave no figure in " + report.path() +
+                                 " for a run that ended with " + status);
     }
     return value;
 }
