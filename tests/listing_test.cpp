@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@ TEST_P(Listing, TermsAreDigitsEachFollowedByOneSpace)
         const char* descending = nullptr;
         const char* ascending = nullptr;
     };
-    const Case cases[] = {
-        {.count = 1, .descending = "1 ", .ascending = "1 "},
-        {.count = 3, .descending = "3 2 1 ", .ascending = "1 2 3 "},
-        {.count = 10, .descending = "10 9 8 7 6 5 4 3 2 1 ", .ascending = "1 2 3 4 5 6 7 8 9 10 "},
+    const std::array cases{
+        Case{.count = 1, .descending = "1 ", .ascending = "1 "},
+        Case{.count = 3, .descending = "3 2 1 ", .ascending = "1 2 3 "},
+        Case{.count = 10, .descending = "10 9 8 7 6 5 4 3 2 1 ", .ascending = "1 2 3 4 5 6 7 8 9 10 "},
     };
     for (const auto& c : cases) {
         const std::string listing = GetParam().order == Order::descending ? c.descending : c.ascending;
