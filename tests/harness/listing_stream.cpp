@@ -76,7 +76,7 @@ bool ListingStream::take(std::string_view data)
         ok_ = std::memcmp(data.data(), pending_.data(), n) == 0;
         if (ok_) {
             // Each term that matched ends in its space.
-            terms_ += std::count(data.data(), data.data() + n, ' ');
+            terms_ += std::ranges::count(data.substr(0, n), ' ');
         }
         data.remove_prefix(n);
         pending_.remove_prefix(n);
