@@ -29,7 +29,8 @@ public:
     {
         while (next_ <= parts && bytes >= total_ / parts * next_) {
             std::cout << name_ << ": " << (next_ * 100 / parts) << "% of the listing checked, " << bytes
-                      << " bytes" << std::endl;
+                      << " bytes\n"
+                      << std::flush;
             ++next_;
         }
     }
