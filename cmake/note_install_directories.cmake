@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Run at install time, before anything is installed: notes which of the
+# Run at install time, before anything is installed: notes the install's
+# DESTDIR, which CMake's manifest leaves out of its paths, then which of the
 # directories that the install puts files in do not exist yet, and their
 # parents up to the first that does, for the uninstall target to remove.
 # A component install, as cpack's, keeps a note of its own, as CMake keeps
@@ -24,4 +25,4 @@ if(CMAKE_INSTALL_COMPONENT)
 else()
     set(note "${counting_build_dir}/install_directories.txt")
 endif()
-file(WRITE "${note}" "${made}\n")
+file(WRITE "${note}" "DESTDIR=$ENV{DESTDIR}\n${made}\n")
