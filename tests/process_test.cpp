@@ -268,9 +268,18 @@ Fd descendant_pidfd(std::string_view out)
     return Fd(pidfd);
 }
 
-// How long a process killed by the harness, or with the test process, may
-// take to be gone.
-constexpr std::chrono::seconds end_guard = 60s;
+// Whether the process ends within the time that one killed by the harness,
+// or with the test process, may take to be gone. One that does not is
+// killed here, so that a failed row leaves nothing behind.
+bool ends_in_time(const Fd& pidfd)
+{
+    constexpr std::chrono::seconds end_guard = 60s;
+    if (wait_for_end(pidfd.get(), end_guard)) {
+        return true;
+    }
+    (void)send_signal(pidfd.get(), SIGKILL);
+    return false;
+}
 
 TEST_P(Harness, KeepsItsGuarantee)
 {
@@ -303,20 +312,20 @@ TEST_P(Harness, KeepsItsGuarantee)
     }
     ASSERT_TRUE(descendant.open()) << "the stand-in printed no pid";
     if (c.descendant == Descendant::killed) {
-        EXPECT_TRUE(wait_for_end(descendant.get(), end_guard))
-            << "the child's process group outlived the deadline";
+        EXPECT_TRUE(ends_in_time(descendant)) << "the child's process group outlived the deadline";
     } else {
         EXPECT_EQ(send_signal(descendant.get(), SIGKILL), 0)
             << "the descendant in its own session is gone: nothing held the output";
     }
 }
 
-std::string case_name(const testing::TestParamInfo<HarnessCase>& info)
+// Names a row by its name.
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stand_ins, Harness, testing::ValuesIn(harness_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Stand_ins, Harness, testing::ValuesIn(harness_cases), case_name<HarnessCase>);
 
 // A run that throws midway leaves neither its child nor the rest of the
 // child's group: the descendant whose pid the stand-in prints.
@@ -332,11 +341,7 @@ TEST(HarnessThrowing, LeavesNothingBehind)
     EXPECT_THROW(run_program("/bin/sh", setup), std::runtime_error);
     expect_no_child_left();
     ASSERT_TRUE(descendant.open()) << "the stand-in printed no pid";
-    const bool ended = wait_for_end(descendant.get(), end_guard);
-    EXPECT_TRUE(ended) << "the child's process group is left";
-    if (!ended) {
-        (void)send_signal(descendant.get(), SIGKILL);
-    }
+    EXPECT_TRUE(ends_in_time(descendant)) << "the child's process group is left";
 }
 
 // A stand-in of known size: dd's one buffer of 32 MiB, filled, besides a
@@ -431,18 +436,9 @@ TEST_P(HarnessKilled, LeavesNoProgramRunning)
         {.args = GetParam().args, .on_output = kill_the_test_process, .deadline = print_then_deadline});
     EXPECT_EQ(run.status, "signal SIGKILL") << run.err;
     ASSERT_TRUE(program.open()) << "no pids from the test process: " << out;
-    const bool ended = wait_for_end(program.get(), end_guard);
-    EXPECT_TRUE(ended) << "the program outlived the test process that ran it";
-    if (!ended) {
-        (void)send_signal(program.get(), SIGKILL);
-    }
+    EXPECT_TRUE(ends_in_time(program)) << "the program outlived the test process that ran it";
 }
 
-std::string killed_name(const testing::TestParamInfo<KilledCase>& info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessKilled, testing::ValuesIn(killed_cases()), killed_name);
+INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessKilled, testing::ValuesIn(killed_cases()), case_name<KilledCase>);
 
 } // namespace

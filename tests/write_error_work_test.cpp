@@ -56,7 +56,7 @@ std::int64_t terms_in(Order order, std::int64_t bytes)
 
 // A run that ended otherwise ends the test, so that a hang costs one
 // deadline, not one for each of the test's runs.
-void expect_status(const CountedRun& run, const std::string& status, int count)
+void require_status(const CountedRun& run, const std::string& status, int count)
 {
     if (run.outcome.status != status) {
         throw std::runtime_error("count " + std::to_string(count) + " ended with " + run.outcome.status +
@@ -72,7 +72,7 @@ double instructions_per_term(const Program& program)
     const auto instructions = [&](int count) {
         const CountedRun run = count_instructions(
             program.path, {.input = std::to_string(count) + "\n", .expected_bytes = listing_bytes(count)});
-        expect_status(run, "exit 0", count);
+        require_status(run, "exit 0", count);
         return run.instructions;
     };
     constexpr int small = 10'000;
@@ -93,7 +93,7 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
                                                            .sigpipe = c.sigpipe,
                                                            .read_limit = c.read_limit});
         EXPECT_EQ(run.outcome.err, error_line(program, "write error", c.reason)) << "count " << count;
-        expect_status(run, "exit 1", count);
+        require_status(run, "exit 1", count);
         return run;
     };
     const CountedRun ten = run_of(10);

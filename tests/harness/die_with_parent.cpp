@@ -10,14 +10,14 @@
 // wrapper that forks, as peak_memory does, sets it again for its child.
 // posix_spawn cannot set it, hence this step between the two.
 
+#include "parent_death.hpp"
+
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -29,15 +29,9 @@ int main(int argc, char** argv)
     if (args.size() < 3) {
         return usage_error;
     }
-    const long parent = std::strtol(args[1], nullptr, 10);
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+    if (!die_with(static_cast<pid_t>(std::strtol(args[1], nullptr, 10)))) {
         std::perror("die_with_parent: prctl");
         return cannot_run;
-    }
-    // The parent may have gone before the signal was set, and then nothing
-    // sends it.
-    if (getppid() != parent) {
-        (void)std::raise(SIGKILL);
     }
     execv(args[2], args.subspan(2).data());
     const int error = errno;

@@ -10,6 +10,8 @@
 // COMMAND is killed when this process dies, as die_with_parent has this
 // one killed with the test process.
 
+#include "parent_death.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,7 +19,6 @@
 
 #include <fcntl.h>
 
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,11 +37,8 @@ int main(int argc, char** argv)
         return cannot_run;
     }
     if (pid == 0) {
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        if (!die_with(parent)) {
             _exit(cannot_run);
-        }
-        if (getppid() != parent) {
-            (void)std::raise(SIGKILL);
         }
         execv(args[2], args.subspan(2).data());
         _exit(cannot_run + 1);

@@ -83,7 +83,7 @@ void Session::step()
 // The group goes, and the child with it, whether or not it had ended;
 // whatever holds the outputs open past that is not waited for. Returns how
 // the child ended.
-std::string Session::kill_and_reap()
+std::string Session::kill_group_and_reap()
 {
     child_.process.kill_group();
     if (!child_.process.wait_until_ended(reaping_guard)) {
@@ -95,7 +95,7 @@ std::string Session::kill_and_reap()
 std::string Session::stop_at_deadline()
 {
     const bool ended_before = ended_;
-    const std::string how = kill_and_reap();
+    const std::string how = kill_group_and_reap();
     const std::string when = std::to_string(setup_.deadline.count()) + " s, after " +
                              std::to_string(outcome_.out_bytes) + " bytes of output";
     if (ended_before) {
@@ -107,7 +107,7 @@ std::string Session::stop_at_deadline()
 std::string Session::stop_overlong()
 {
     child_.output.close();
-    const std::string how = kill_and_reap();
+    const std::string how = kill_group_and_reap();
     const std::size_t beyond = outcome_.out_bytes - setup_.expected_bytes;
     if (outcome_.out.size() > setup_.expected_bytes + kept_beyond_expected) {
         outcome_.out.resize(setup_.expected_bytes + kept_beyond_expected);

@@ -33,7 +33,7 @@ private:
     [[nodiscard]] bool done() const { return ended_ && !child_.output.open() && !child_.error.open(); }
     [[nodiscard]] bool overlong() const { return outcome_.out_bytes > setup_.expected_bytes; }
     void step();
-    std::string kill_and_reap();
+    std::string kill_group_and_reap();
     std::string stop_at_deadline();
     std::string stop_overlong();
     [[nodiscard]] bool pending_input() const { return child_.input.open() && sent_ < to_send_.size(); }
