@@ -43,12 +43,14 @@ Outcome Session::finish()
     while (!done() && !overlong() && std::chrono::steady_clock::now() < until_) {
         step();
     }
-    child_.input.close();
     if (overlong()) {
         outcome_.status = stop_overlong();
     } else {
         outcome_.status = done() ? child_.process.reap() : stop_at_deadline();
     }
+    // Only once the child is stopped: an input ended at the deadline would
+    // let a child that reads it end by itself first.
+    child_.input.close();
     return std::move(outcome_);
 }
 
