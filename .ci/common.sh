@@ -40,3 +40,29 @@ remove_left_runs() {
         if flock -n "$left/lock" true; then rm -rf --one-file-system "$left"; fi
     done
 }
+
+# sources_like SOURCES FILE REPOSITORY [KEYRING]: writes FILE, the deb822
+# sources file SOURCES with REPOSITORY's file: address, and with KEYRING
+# as its Signed-By if one is given.
+sources_like() {
+    sed -e "s|^URIs: .*|URIs: file:$3|" ${4:+-e "s|^Signed-By: .*|Signed-By: $4|"} "$1" >"$2"
+}
+# with_only SOURCES COMMAND...: runs apt-get or apt-cache COMMAND with the
+# sources file SOURCES as its one source, and lists and caches of its own
+# beside it, empty until its update. apt fetches as _apt, who must reach
+# them.
+with_only() {
+    local root=${1%.sources}
+    mkdir -p "$root/sources" "$root/lists/partial" "$root/cache/archives/partial"
+    chmod -R a+rX "$root"
+    cp "$1" "$root/sources/"
+    "${@:2}" -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$root/sources" \
+        -o Dir::State::Lists="$root/lists" -o Dir::Cache="$root/cache"
+}
+# offered SOURCES: the versions of counting that apt takes from the one
+# source SOURCES names; apt's update is logged beside it, in
+# SOURCES-without-.sources.log.
+offered() {
+    with_only "$1" apt-get update >"${1%.sources}.log" 2>&1 || true
+    with_only "$1" apt-cache madison counting 2>/dev/null || true
+}
