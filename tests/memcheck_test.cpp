@@ -44,7 +44,9 @@ class Memcheck : public ProgramCaseTest<MemcheckCase> {};
 TEST_P(Memcheck, FindsNoError)
 {
     const auto& [program, c] = GetParam();
-    const std::vector<std::string> valgrind{VALGRIND_COMMAND, "--quiet", "--error-exitcode=99",
+    // --vgdb=no: nothing attaches, and a run killed at its deadline would
+    // leave vgdb's files in TMPDIR.
+    const std::vector<std::string> valgrind{VALGRIND_COMMAND, "--quiet", "--vgdb=no", "--error-exitcode=99",
                                             "--leak-check=full"};
     const std::string listing = c.error.empty() ? expected_listing(program.order, c.count) : "";
     const Outcome run = run_program(program, {.input = c.input,

@@ -62,6 +62,10 @@ const std::string more_than_a_pipe_holds(std::size_t{256} << 10U, 'x');
 // Long enough for sh to have printed what these rows read, however slowly
 // it starts on a starved machine, before its deadline is reached.
 constexpr std::chrono::seconds print_then_deadline = 30s;
+// The same for a test process that starts its program before it prints,
+// under valgrind too, which took 62 s on one CPU shared with eight busy
+// loops, the tests niced and 32 at once: a hang guard of over ten times that.
+constexpr std::chrono::seconds killed_print_guard = 660s;
 
 const HarnessCase harness_cases[] = {
     {.name = "endless_writer_with_nothing_read",
@@ -103,6 +107,30 @@ const HarnessCase harness_cases[] = {
      .status = "killed at the deadline of 30 s, after 5 bytes of output, signal SIGKILL",
      .out = "left\n",
      .out_bytes = 5},
+    // Stopped at the read that went past what the test expects, long before
+    // the deadline, and killed whatever the child was doing: here one write
+    // of 100 bytes against 4 expected, all counted, and 64 of those beyond
+    // kept.
+    {.name = "output_beyond_what_is_expected",
+     .script = "printf %0100d 0; exec sleep infinity",
+     .setup = {.expected_bytes = 4, .deadline = print_then_deadline},
+     .status = "stopped: 96 bytes of output beyond the 4 expected, signal SIGKILL",
+     .out = std::string(4 + kept_beyond_expected, '0'),
+     .out_bytes = 100},
+    // Nothing of it is kept: how much one read takes depends on how the
+    // writes fall.
+    {.name = "endless_writer_beyond_what_is_expected",
+     .script = "exec yes",
+     .setup = {.expected_bytes = 0, .on_output = [](std::string_view) {}, .deadline = print_then_deadline},
+     .status = "stopped: [0-9]+ bytes of output beyond the 0 expected, signal SIGKILL",
+     .out_bytes = std::nullopt},
+    // Told of a parent that is not its own, as when its parent is gone
+    // before the parent-death signal is set, die_with_parent ends at once.
+    // After exec, $$ is die_with_parent's own pid.
+    {.name = "parent_already_gone",
+     .script = "exec " DIE_WITH_PARENT_PATH " $$ /bin/sh -c 'echo ran'",
+     .setup = {},
+     .status = "signal SIGKILL"},
     {.name = "signal_is_no_exit", .script = "kill -TERM $$", .setup = {}, .status = "signal SIGTERM"},
     {.name = "output_beyond_what_is_kept",
      .script = "head -c 3000000 /dev/zero",
@@ -417,6 +445,10 @@ class HarnessKilled : public testing::TestWithParam<KilledCase> {};
 
 TEST_P(HarnessKilled, LeavesNoProgramRunning)
 {
+    // What the killed test process made in TMPDIR, peak_memory's figure and
+    // valgrind's files among them, it cannot remove: it has a TMPDIR of its
+    // own, which goes once its program has ended.
+    const TemporaryDirectory tmpdir("killed-test-process");
     std::string out;
     Fd program;
     const auto kill_the_test_process = [&](std::string_view data) {
@@ -431,9 +463,10 @@ TEST_P(HarnessKilled, LeavesNoProgramRunning)
             fail("kill of the test process");
         }
     };
-    const Outcome run = run_program(
-        KILLED_TEST_PROCESS_PATH,
-        {.args = GetParam().args, .on_output = kill_the_test_process, .deadline = print_then_deadline});
+    const Outcome run = run_program(KILLED_TEST_PROCESS_PATH, {.args = GetParam().args,
+                                                               .environment = {"TMPDIR=" + tmpdir.path()},
+                                                               .on_output = kill_the_test_process,
+                                                               .deadline = killed_print_guard});
     EXPECT_EQ(run.status, "signal SIGKILL") << run.err;
     ASSERT_TRUE(program.open()) << "no pids from the test process: " << out;
     EXPECT_TRUE(ends_in_time(program)) << "the program outlived the test process that ran it";

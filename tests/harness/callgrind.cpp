@@ -34,9 +34,11 @@ std::int64_t calls_of(const TemporaryFile& profile, std::string_view function)
 CountedRun count_instructions(const std::string& program, RunSetup setup)
 {
     const TemporaryFile profile("callgrind");
-    setup.wrapper.insert(setup.wrapper.begin(),
-                         {VALGRIND_COMMAND, "--tool=callgrind", "--callgrind-out-file=" + profile.path(),
-                          "--compress-strings=no", "--demangle=no"});
+    // Nothing attaches to it, and a run killed at its deadline would leave
+    // vgdb's files in TMPDIR.
+    setup.wrapper.insert(setup.wrapper.begin(), {VALGRIND_COMMAND, "--tool=callgrind", "--vgdb=no",
+                                                 "--callgrind-out-file=" + profile.path(),
+                                                 "--compress-strings=no", "--demangle=no"});
     CountedRun run{.outcome = run_program(program, setup)};
     // callgrind's lines start with "==PID==", and one of them holds the count.
     std::istringstream lines(run.outcome.err);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -68,6 +69,19 @@ TemporaryFile::TemporaryFile(std::string_view stem) : path_(temporary_name(stem)
 TemporaryFile::~TemporaryFile()
 {
     unlink(path_.c_str());
+}
+
+TemporaryDirectory::TemporaryDirectory(std::string_view stem) : path_(temporary_name(stem))
+{
+    if (mkdtemp(path_.data()) == nullptr) {
+        fail("mkdtemp");
+    }
+}
+
+TemporaryDirectory::~TemporaryDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 Fd file_holding(std::string_view data)

@@ -72,6 +72,23 @@ private:
     std::string path_;
 };
 
+// An empty directory, removed with all that is in it when it goes: for
+// what a process that cannot clean up after itself leaves.
+class TemporaryDirectory {
+public:
+    explicit TemporaryDirectory(std::string_view stem);
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    TemporaryDirectory(TemporaryDirectory&&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory&&) = delete;
+    ~TemporaryDirectory();
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // An unnamed file holding data, open at its start.
 Fd file_holding(std::string_view data);
 

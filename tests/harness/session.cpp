@@ -106,9 +106,10 @@ std::string Session::stop_at_deadline()
     return "killed at the deadline of " + when + ", " + how;
 }
 
+// The output stays open until the child is killed, so that it ends by the
+// kill, not by a write to a closed pipe that might come first.
 std::string Session::stop_overlong()
 {
-    child_.output.close();
     const std::string how = kill_group_and_reap();
     const std::size_t beyond = outcome_.out_bytes - setup_.expected_bytes;
     if (outcome_.out.size() > setup_.expected_bytes + kept_beyond_expected) {
