@@ -5,12 +5,29 @@
 # parents up to the first that does, for the uninstall target to remove.
 # A component install, as cpack's, keeps a note of its own, as CMake keeps
 # a manifest of its own for it.
+#
+# A relative prefix or DESTDIR is relative to the working directory, which
+# a script run by cmake --install has as its binary directory. Both are
+# made absolute here, as the install takes them, so that the parents end
+# at / and the uninstall, run in the build tree, finds the same paths.
+set(working_directory "${CMAKE_CURRENT_BINARY_DIR}")
+# A shell leaves the ~ of --prefix=~/.local as it is, which CMake then takes
+# for the home directory in some steps and not in others.
+foreach(path IN ITEMS "${CMAKE_INSTALL_PREFIX}" "$ENV{DESTDIR}")
+    if(path MATCHES "^~")
+        message(FATAL_ERROR "The install path ${path} begins with a ~ that no shell expanded: write $HOME in its place, or --prefix ~/... with a space")
+    endif()
+endforeach()
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY "${working_directory}" OUTPUT_VARIABLE prefix)
+set(destdir "$ENV{DESTDIR}")
+if(destdir)
+    cmake_path(ABSOLUTE_PATH destdir BASE_DIRECTORY "${working_directory}" NORMALIZE)
+    string(REGEX REPLACE "/+$" "" destdir "${destdir}")
+endif()
 set(made)
 foreach(directory IN LISTS counting_install_directories)
-    if(NOT IS_ABSOLUTE "${directory}")
-        set(directory "${CMAKE_INSTALL_PREFIX}/${directory}")
-    endif()
-    set(directory "$ENV{DESTDIR}${directory}")
+    cmake_path(ABSOLUTE_PATH directory BASE_DIRECTORY "${prefix}")
+    set(directory "${destdir}${directory}")
     cmake_path(NORMAL_PATH directory)
     string(REGEX REPLACE "(.)/$" "\\1" directory "${directory}")
     while(NOT EXISTS "${directory}")
@@ -25,4 +42,4 @@ if(CMAKE_INSTALL_COMPONENT)
 else()
     set(note "${counting_build_dir}/install_directories.txt")
 endif()
-file(WRITE "${note}" "DESTDIR=$ENV{DESTDIR}\n${made}\n")
+file(WRITE "${note}" "DESTDIR=${destdir}\n${made}\n")
