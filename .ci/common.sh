@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by CI's scripts.
 
 # step WHAT: announces a step, with the Debian release it runs on and the

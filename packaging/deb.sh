@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by packaging/build-deb and packaging/check, which define
 # fail MESSAGE.
 

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that sign a release. signing_gpg ARG... runs gpg
 # for the maintainer: under sudo, as the user who ran sudo, with their own
 # keyring, agent and terminal, since root's gpg would leave root's files in
@@ -7,28 +8,31 @@
 # use it, for what it makes goes where that user may not write.
 # signing_keyring says whose keyring that is.
 
+# The user who ran sudo, if the caller is root under sudo.
 signing_user() {
     if [[ $EUID == 0 && -n ${SUDO_USER:-} && $SUDO_USER != root ]]; then
         echo "$SUDO_USER"
     fi
 }
 
+home_of() { getent passwd "$1" | cut -d: -f6; }
+
 signing_gpg() {
-    local user home
+    local user
     user=$(signing_user)
     if [[ -z $user ]]; then
         gpg "$@"
         return
     fi
-    home=$(getent passwd "$user" | cut -d: -f6)
-    runuser -u "$user" -- env HOME="$home" ${GNUPGHOME:+GNUPGHOME="$GNUPGHOME"} ${GPG_TTY:+GPG_TTY="$GPG_TTY"} gpg "$@"
+    runuser -u "$user" -- env HOME="$(home_of "$user")" ${GNUPGHOME:+GNUPGHOME="$GNUPGHOME"} \
+        ${GPG_TTY:+GPG_TTY="$GPG_TTY"} gpg "$@"
 }
 
 signing_keyring() {
     local user
     user=$(signing_user)
     if [[ -n $user ]]; then
-        echo "$user's keyring, ${GNUPGHOME:-$(getent passwd "$user" | cut -d: -f6)/.gnupg} (gpg runs as $user under sudo)"
+        echo "$user's keyring, ${GNUPGHOME:-$(home_of "$user")/.gnupg} (gpg runs as $user under sudo)"
     else
         echo "$(id -un)'s keyring, ${GNUPGHOME:-$HOME/.gnupg}"
     fi
