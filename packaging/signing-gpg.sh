@@ -37,3 +37,12 @@ signing_keyring() {
         echo "$(id -un)'s keyring, ${GNUPGHOME:-$HOME/.gnupg}"
     fi
 }
+
+# signing_export [OPTION...] FINGERPRINT...: the keys' public parts as they
+# are, whatever the maintainer's gpg.conf asks of an export: binary, as apt
+# and gpgv take them, or armored with --armor.
+signing_export() {
+    local options=()
+    while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
+    signing_gpg --no-options --batch --export-options export-minimal "${options[@]}" --export -- "$@"
+}
