@@ -3,8 +3,8 @@
 # DESTDIR, which CMake's manifest leaves out of its paths, then which of the
 # directories that the install puts files in do not exist yet, and their
 # parents up to the first that does, for the uninstall target to remove.
-# A component install, as cpack's, keeps a note of its own, as CMake keeps
-# a manifest of its own for it.
+# A component install (--component counting) keeps a note of its own, as
+# CMake keeps a manifest of its own for it.
 #
 # A relative prefix or DESTDIR is relative to the working directory, which
 # a script run by cmake --install has as its binary directory. Both are
