@@ -24,8 +24,9 @@ signing_gpg() {
         gpg "$@"
         return
     fi
-    runuser -u "$user" -- env HOME="$(home_of "$user")" ${GNUPGHOME:+GNUPGHOME="$GNUPGHOME"} \
-        ${GPG_TTY:+GPG_TTY="$GPG_TTY"} gpg "$@"
+    # runuser keeps the environment, GNUPGHOME and GPG_TTY among it, and
+    # sets HOME to the user's own.
+    runuser -u "$user" -- gpg "$@"
 }
 
 signing_keyring() {
