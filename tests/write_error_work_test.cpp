@@ -8,41 +8,19 @@
 // where the largest count's would take it past the run's deadline.
 
 #include "callgrind.hpp"
-#include "descriptors.hpp"
 #include "failing_outputs.hpp"
+#include "output_buffer.hpp"
 #include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 
-#include <sys/stat.h>
-
 namespace {
-
-// The size of the buffer C's stdio gives the program's standard output, which
-// std::cout writes through: the output's block size, or BUFSIZ for an
-// output that has none.
-std::int64_t buffer_bytes(Output output)
-{
-    struct stat status = {};
-    if (output == Output::full_device) {
-        if (stat("/dev/full", &status) != 0) {
-            fail("stat /dev/full");
-        }
-    } else if (output == Output::pipe) {
-        const Pipe pipe = make_pipe();
-        if (fstat(pipe.write.get(), &status) != 0) {
-            fail("fstat of a pipe");
-        }
-    }
-    return status.st_blksize > 0 ? status.st_blksize : BUFSIZ;
-}
 
 // Long enough to fill hundreds of buffers.
 constexpr int long_count = 1'000'000;

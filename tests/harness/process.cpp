@@ -28,15 +28,16 @@ void prepare_test_process()
     }
 }
 
-// The figure that peak_memory wrote into report, for a run that ended as
-// status says: a run killed at its deadline leaves none, and says why.
-long peak_memory_in(const TemporaryFile& report, const std::string& status)
+// The figure, no less than least, that helper wrote into report, for a run
+// that ended as outcome says: a run killed at its deadline leaves none, and
+// says why.
+long figure_in(const TemporaryFile& report, const char* helper, long least, const Outcome& outcome)
 {
     std::ifstream in(report.path());
     long value = 0;
-    if (!(in >> value) || value <= 0) {
-        throw std::runtime_error("peak_memory gave no figure in " + report.path() +
-                                 " for a run that ended with " + status);
+    if (!(in >> value) || value < least) {
+        throw std::runtime_error(std::string(helper) + " gave no figure in " + report.path() +
+                                 " for a run that ended with " + outcome.status + ": " + outcome.err);
     }
     return value;
 }
@@ -46,15 +47,21 @@ long peak_memory_in(const TemporaryFile& report, const std::string& status)
 Outcome run_program(const std::string& program, const RunSetup& setup)
 {
     prepare_test_process();
-    // Where peak_memory writes its figure; removed when the run is over.
-    std::optional<TemporaryFile> report;
+    // Where peak_memory and output_writes write their figures; removed when
+    // the run is over.
+    std::optional<TemporaryFile> memory_report;
+    std::optional<TemporaryFile> writes_report;
     // The program ends with the test process, however that ends. The
     // kernel ties it to the thread that starts the run: the tests run theirs
     // from one thread.
     std::vector<std::string> command{DIE_WITH_PARENT_PATH, std::to_string(getpid())};
     if (setup.measure_memory) {
-        report.emplace("peak_memory");
-        command.insert(command.end(), {PEAK_MEMORY_PATH, report->path()});
+        memory_report.emplace("peak_memory");
+        command.insert(command.end(), {PEAK_MEMORY_PATH, memory_report->path()});
+    }
+    if (setup.count_output_writes) {
+        writes_report.emplace("output_writes");
+        command.insert(command.end(), {OUTPUT_WRITES_PATH, writes_report->path()});
     }
     command.insert(command.end(), setup.wrapper.begin(), setup.wrapper.end());
     command.push_back(program);
@@ -62,8 +69,11 @@ Outcome run_program(const std::string& program, const RunSetup& setup)
 
     Session session(setup, spawn(command, setup));
     Outcome outcome = session.finish();
-    if (report) {
-        outcome.peak_memory_kib = peak_memory_in(*report, outcome.status);
+    if (memory_report) {
+        outcome.peak_memory_kib = figure_in(*memory_report, "peak_memory", 1, outcome);
+    }
+    if (writes_report) {
+        outcome.output_writes = figure_in(*writes_report, "output_writes", 0, outcome);
     }
     return outcome;
 }

@@ -55,6 +55,9 @@ struct RunSetup {
     std::function<void(std::string_view)> on_output{};
     // Measure the program's peak resident memory into Outcome::peak_memory_kib.
     bool measure_memory = false;
+    // Count the write(2) and writev(2) calls that the program, and whatever
+    // it starts, make to standard output into Outcome::output_writes.
+    bool count_output_writes = false;
     // The run is killed past this, whatever it is doing; it is there to
     // catch a hang or an endless listing, not to time the program: over ten
     // times the slowest run seen, under 20 s, on one CPU shared with eight
@@ -77,6 +80,7 @@ struct Outcome {
     // beyond the N expected ..."
     std::string status;
     long peak_memory_kib = 0; // when measured
+    long output_writes = 0;   // when counted
 };
 
 Outcome run_program(const std::string& program, const RunSetup& setup = {});
