@@ -386,6 +386,62 @@ TEST(HarnessMeasuring, PeakMemoryInKiB)
     EXPECT_LE(run.peak_memory_kib, buffer_kib + besides_kib);
 }
 
+// The writes to standard output are counted from every thread and every
+// process of the run, by write(2) and writev(2), and those elsewhere are
+// not; the run ends as it would uncounted.
+struct CountingCase {
+    const char* name = nullptr;
+    std::string program;
+    std::vector<std::string> args{};
+    std::string status;
+    std::string out;
+    std::string err{};
+    long writes = 0;
+};
+
+const CountingCase counting_cases[] = {
+    {.name = "threads",
+     .program = WRITING_TEST_PROCESS_PATH,
+     .status = "exit 0",
+     .out = "written\nwritten\nwritten\nwritten\nwritten\n",
+     .err = "written\nwritten\n",
+     .writes = 5},
+    {.name = "processes",
+     .program = "/bin/sh",
+     .args = {"-c",
+              "dd if=/dev/zero bs=2 count=3 status=none; exec dd if=/dev/zero bs=1 count=4 status=none"},
+     .status = "exit 0",
+     .out = std::string(10, '\0'),
+     .writes = 7},
+    {.name = "none", .program = "/bin/sh", .args = {"-c", "true"}, .status = "exit 0", .out = ""},
+    {.name = "killed",
+     .program = "/bin/sh",
+     .args = {"-c", "echo before; kill -TERM $$"},
+     .status = "signal SIGTERM",
+     .out = "before\n",
+     .writes = 1},
+};
+
+void PrintTo(const CountingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HarnessCounting : public testing::TestWithParam<CountingCase> {};
+
+TEST_P(HarnessCounting, WritesToStandardOutput)
+{
+    const CountingCase& c = GetParam();
+    const Outcome run = run_program(c.program, {.args = c.args, .count_output_writes = true});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.output_writes, c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessCounting, testing::ValuesIn(counting_cases),
+                         case_name<CountingCase>);
+
 // A descriptor moved onto another is closed at once, not when the moved-from
 // one goes: a pipe's end left open would keep its reader from the end.
 TEST(HarnessDescriptors, MovedOntoIsClosedAtOnce)

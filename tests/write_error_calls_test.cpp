@@ -52,9 +52,9 @@ class DeliveredCalls : public testing::TestWithParam<Program> {};
 TEST_P(DeliveredCalls, OneWriteForEachBuffer)
 {
     const std::size_t bytes = listing_bytes(long_count);
-    const Outcome run = run_program(GetParam(), {.input = std::to_string(long_count) + "\n",
-                                                 .expected_bytes = bytes,
-                                                 .count_output_writes = true});
+    const Outcome run = run_program(
+        GetParam(),
+        {.input = std::to_string(long_count) + "\n", .expected_bytes = bytes, .count_output_writes = true});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, "exit 0");
     EXPECT_EQ(run.out_bytes, bytes);

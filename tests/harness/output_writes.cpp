@@ -79,8 +79,8 @@ int take_filter()
     }
     std::array instructions = filter;
     sock_fprog program{.len = instructions.size(), .filter = instructions.data()};
-    const auto listener =
-        static_cast<int>(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    const auto listener = static_cast<int>(
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
     if (listener < 0) {
         std::perror("output_writes: seccomp");
     }
