@@ -146,7 +146,8 @@ int receive_descriptor(int socket)
     (void)close(listener);
     (void)close(socket);
     execv(command[0], command.data());
-    _exit(cannot_run + 1);
+    (void)std::fprintf(stderr, "output_writes: %s: %s\n", command[0], std::strerror(errno));
+    _exit(cannot_run);
 }
 
 // Lets the next call waiting at the listener go on; 1 if it did, 0 if its
@@ -192,6 +193,22 @@ long count_until_end(int listener, int child)
     }
 }
 
+// Counts the child's calls until it has ended; -1 if that failed. A child
+// that could not take the filter has said why.
+long count_child(int socket, pid_t pid)
+{
+    const int listener = receive_descriptor(socket);
+    if (listener < 0) {
+        return -1;
+    }
+    const auto child = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const long calls = child >= 0 ? count_until_end(listener, child) : -1;
+    if (calls < 0) {
+        std::perror("output_writes: counting");
+    }
+    return calls;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -208,18 +225,15 @@ int main(int argc, char** argv)
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
+        std::perror("output_writes: fork");
         return cannot_run;
     }
     if (pid == 0) {
         run_filtered(parent, sockets[1], args.subspan(2));
     }
     (void)close(sockets[1]);
-    const int listener = receive_descriptor(sockets[0]);
-    const auto child = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    const long calls = listener >= 0 && child >= 0 ? count_until_end(listener, child) : -1;
+    const long calls = count_child(sockets[0], pid);
     if (calls < 0) {
-        // The child has said why, if the failure was its own.
-        std::perror("output_writes: counting");
         (void)kill(pid, SIGKILL);
     }
     int status = 0;
