@@ -31,6 +31,7 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -57,7 +58,8 @@ constexpr auto descriptor_at = static_cast<std::uint32_t>(
 
 // Hands each write and writev to descriptor 1 to the listener and lets
 // every other call through. The numbers are this machine's: a program of
-// another architecture runs under an emulator, whose calls they are.
+// another architecture runs under an emulator, whose calls they are. A
+// jump skips the number of instructions it gives.
 constexpr std::array filter{
     statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     jump_if_equal(SYS_write, 1, 0),
