@@ -3,7 +3,10 @@
 
 #include "descriptors.hpp"
 #include "process.hpp"
+#include "programs.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,4 +29,17 @@ inline std::int64_t buffer_bytes(Output output)
         }
     }
     return status.st_blksize > 0 ? status.st_blksize : BUFSIZ;
+}
+
+// The terms a listing of count formats on an output where every write
+// fails: a listing that fits in one buffer, all of them, as its write fails
+// only at the final flush; a longer one, those whole in the first buffer and
+// the one that found it full, whose write failed.
+inline std::int64_t terms_until_failure(Order order, int count, Output output)
+{
+    const auto bytes = static_cast<std::size_t>(buffer_bytes(output));
+    if (listing_bytes(count) <= bytes) {
+        return count;
+    }
+    return std::ranges::count(expected_listing(order, count, bytes), ' ') + 1;
 }

@@ -442,6 +442,52 @@ TEST_P(HarnessCounting, WritesToStandardOutput)
 INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessCounting, testing::ValuesIn(counting_cases),
                          case_name<CountingCase>);
 
+// The int inserter's calls are counted, those on a failed stream apart,
+// and each goes on to write as it would uncounted.
+TEST(HarnessCountingInserts, OnGoodAndFailedStreams)
+{
+    const Outcome run = run_program(INSERTING_TEST_PROCESS_PATH, {.count_inserter_calls = true});
+    EXPECT_EQ(run.status, "exit 0") << run.err;
+    EXPECT_EQ(run.out, "1\n2\n3\n6\n");
+    EXPECT_EQ(run.inserter_calls.all, 6);
+    EXPECT_EQ(run.inserter_calls.on_failed_stream, 2);
+}
+
+// A run that leaves other than one report of the counts fails, rather than
+// pass as one with no calls: one killed before its exit, one that never
+// loaded the library, and one whose every process reported.
+struct UnreportedCase {
+    const char* name = nullptr;
+    const char* script = nullptr;
+};
+
+const UnreportedCase unreported_cases[] = {
+    {.name = "killed", .script = "kill -KILL $$"},
+    {.name = "not_loaded", .script = "exec env -u LD_PRELOAD true"},
+    {.name = "reported_twice", .script = "/bin/true; /bin/true"},
+};
+
+void PrintTo(const UnreportedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HarnessCountingInsertsUnreported : public testing::TestWithParam<UnreportedCase> {};
+
+TEST_P(HarnessCountingInsertsUnreported, Fails)
+{
+    try {
+        run_program("/bin/sh", {.args = {"-c", GetParam().script}, .count_inserter_calls = true});
+        ADD_FAILURE() << "the run passed with counts";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(std::string_view(error.what()).starts_with("inserter_calls gave not one report"))
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessCountingInsertsUnreported, testing::ValuesIn(unreported_cases),
+                         case_name<UnreportedCase>);
+
 // A descriptor moved onto another is closed at once, not when the moved-from
 // one goes: a pipe's end left open would keep its reader from the end.
 TEST(HarnessDescriptors, MovedOntoIsClosedAtOnce)
