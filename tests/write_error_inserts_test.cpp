@@ -62,9 +62,9 @@ TEST_P(DeliveredInserts, OneForEachTerm)
 {
     for (const int count : {short_count, long_count}) {
         const std::size_t bytes = listing_bytes(count);
-        const Outcome run = run_program(GetParam(), {.input = std::to_string(count) + "\n",
-                                                     .expected_bytes = bytes,
-                                                     .count_inserter_calls = true});
+        const Outcome run = run_program(
+            GetParam(),
+            {.input = std::to_string(count) + "\n", .expected_bytes = bytes, .count_inserter_calls = true});
         EXPECT_EQ(run.err, "") << "count " << count;
         EXPECT_EQ(run.status, "exit 0") << "count " << count;
         EXPECT_EQ(run.out_bytes, bytes) << "count " << count;

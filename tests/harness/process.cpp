@@ -63,8 +63,9 @@ Outcome::InserterCalls inserter_calls_in(const TemporaryFile& report, const Outc
 RunSetup preloading(const RunSetup& setup, const TemporaryFile& report)
 {
     RunSetup preloaded = setup;
-    preloaded.environment.insert(preloaded.environment.end(), {std::string("LD_PRELOAD=") + INSERTER_CALLS_PATH,
-                                                               "COUNTING_INSERTER_CALLS_REPORT=" + report.path()});
+    preloaded.environment.insert(preloaded.environment.end(),
+                                 {std::string("LD_PRELOAD=") + INSERTER_CALLS_PATH,
+                                  "COUNTING_INSERTER_CALLS_REPORT=" + report.path()});
     return preloaded;
 }
 
