@@ -2,9 +2,10 @@
 // The harness's own guarantees, one row each, shown with stand-in programs
 // run by sh: a deadline kept whatever the child and its descendants do,
 // nothing left behind, a poll interrupted by signals taken up again, bounded
-// capture, a clean start for the child, inputs of any size, and the peak
-// memory measured. A stand-in that must never end by itself sleeps for
-// ever, so that a harness that only waits hangs, and fails at the guard.
+// capture, a clean start for the child, inputs of any size, the peak
+// memory measured, and the writes and int inserter calls counted. A
+// stand-in that must never end by itself sleeps for ever, so that a
+// harness that only waits hangs, and fails at the guard.
 
 #include "descriptors.hpp"
 #include "pidfd.hpp"
