@@ -59,7 +59,8 @@ Outcome::InserterCalls inserter_calls_in(const TemporaryFile& report, const Outc
 }
 
 // The setup, with the environment that has inserter_calls loaded into the
-// program and report where it writes.
+// program, in place of whatever the test process preloads, and report
+// where it writes.
 RunSetup preloading(const RunSetup& setup, const TemporaryFile& report)
 {
     RunSetup preloaded = setup;
