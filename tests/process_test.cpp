@@ -2,9 +2,10 @@
 // The harness's own guarantees, one row each, shown with stand-in programs
 // run by sh: a deadline kept whatever the child and its descendants do,
 // nothing left behind, a poll interrupted by signals taken up again, bounded
-// capture, a clean start for the child, inputs of any size, and the peak
-// memory measured. A stand-in that must never end by itself sleeps for
-// ever, so that a harness that only waits hangs, and fails at the guard.
+// capture, a clean start for the child, inputs of any size, the peak
+// memory measured, and the writes and int inserter calls counted. A
+// stand-in that must never end by itself sleeps for ever, so that a
+// harness that only waits hangs, and fails at the guard.
 
 #include "descriptors.hpp"
 #include "pidfd.hpp"
@@ -385,6 +386,108 @@ TEST(HarnessMeasuring, PeakMemoryInKiB)
     EXPECT_GE(run.peak_memory_kib, buffer_kib);
     EXPECT_LE(run.peak_memory_kib, buffer_kib + besides_kib);
 }
+
+// The writes to standard output are counted from every thread and every
+// process of the run, by write(2) and writev(2), and those elsewhere are
+// not; the run ends as it would uncounted.
+struct CountingCase {
+    const char* name = nullptr;
+    std::string program;
+    std::vector<std::string> args{};
+    std::string status;
+    std::string out;
+    std::string err{};
+    long writes = 0;
+};
+
+const CountingCase counting_cases[] = {
+    {.name = "threads",
+     .program = WRITING_TEST_PROCESS_PATH,
+     .status = "exit 0",
+     .out = "written\nwritten\nwritten\nwritten\nwritten\n",
+     .err = "written\nwritten\n",
+     .writes = 5},
+    {.name = "processes",
+     .program = "/bin/sh",
+     .args = {"-c",
+              "dd if=/dev/zero bs=2 count=3 status=none; exec dd if=/dev/zero bs=1 count=4 status=none"},
+     .status = "exit 0",
+     .out = std::string(10, '\0'),
+     .writes = 7},
+    {.name = "none", .program = "/bin/sh", .args = {"-c", "true"}, .status = "exit 0", .out = ""},
+    {.name = "killed",
+     .program = "/bin/sh",
+     .args = {"-c", "echo before; kill -TERM $$"},
+     .status = "signal SIGTERM",
+     .out = "before\n",
+     .writes = 1},
+};
+
+void PrintTo(const CountingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HarnessCounting : public testing::TestWithParam<CountingCase> {};
+
+TEST_P(HarnessCounting, WritesToStandardOutput)
+{
+    const CountingCase& c = GetParam();
+    const Outcome run = run_program(c.program, {.args = c.args, .count_output_writes = true});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.output_writes, c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessCounting, testing::ValuesIn(counting_cases),
+                         case_name<CountingCase>);
+
+// The int inserter's calls are counted, those on a failed stream apart,
+// and each goes on to write as it would uncounted.
+TEST(HarnessCountingInserts, OnGoodAndFailedStreams)
+{
+    const Outcome run = run_program(INSERTING_TEST_PROCESS_PATH, {.count_inserter_calls = true});
+    EXPECT_EQ(run.status, "exit 0") << run.err;
+    EXPECT_EQ(run.out, "1\n2\n3\n6\n");
+    EXPECT_EQ(run.inserter_calls.all, 6);
+    EXPECT_EQ(run.inserter_calls.on_failed_stream, 2);
+}
+
+// A run that leaves other than one report of the counts fails, rather than
+// pass as one with no calls: one killed before its exit, one that never
+// loaded the library, and one whose every process reported.
+struct UnreportedCase {
+    const char* name = nullptr;
+    const char* script = nullptr;
+};
+
+const UnreportedCase unreported_cases[] = {
+    {.name = "killed", .script = "kill -KILL $$"},
+    {.name = "not_loaded", .script = "exec env -u LD_PRELOAD true"},
+    {.name = "reported_twice", .script = "/bin/true; /bin/true"},
+};
+
+void PrintTo(const UnreportedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HarnessCountingInsertsUnreported : public testing::TestWithParam<UnreportedCase> {};
+
+TEST_P(HarnessCountingInsertsUnreported, Fails)
+{
+    try {
+        run_program("/bin/sh", {.args = {"-c", GetParam().script}, .count_inserter_calls = true});
+        ADD_FAILURE() << "the run passed with counts";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(std::string_view(error.what()).starts_with("inserter_calls gave not one report"))
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stand_ins, HarnessCountingInsertsUnreported, testing::ValuesIn(unreported_cases),
+                         case_name<UnreportedCase>);
 
 // A descriptor moved onto another is closed at once, not when the moved-from
 // one goes: a pipe's end left open would keep its reader from the end.

@@ -8,51 +8,21 @@
 // where the largest count's would take it past the run's deadline.
 
 #include "callgrind.hpp"
-#include "descriptors.hpp"
 #include "failing_outputs.hpp"
+#include "output_buffer.hpp"
 #include "program_test.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 
-#include <sys/stat.h>
-
 namespace {
-
-// The size of the buffer C's stdio gives the program's standard output, which
-// std::cout writes through: the output's block size, or BUFSIZ for an
-// output that has none.
-std::int64_t buffer_bytes(Output output)
-{
-    struct stat status = {};
-    if (output == Output::full_device) {
-        if (stat("/dev/full", &status) != 0) {
-            fail("stat /dev/full");
-        }
-    } else if (output == Output::pipe) {
-        const Pipe pipe = make_pipe();
-        if (fstat(pipe.write.get(), &status) != 0) {
-            fail("fstat of a pipe");
-        }
-    }
-    return status.st_blksize > 0 ? status.st_blksize : BUFSIZ;
-}
 
 // Long enough to fill hundreds of buffers.
 constexpr int long_count = 1'000'000;
-
-// The terms of the long listing that one buffer holds whole.
-std::int64_t terms_in(Order order, std::int64_t bytes)
-{
-    const std::string start = expected_listing(order, long_count, static_cast<std::size_t>(bytes));
-    return std::ranges::count(start, ' ');
-}
 
 // A run that ended otherwise ends the test, so that a hang costs one
 // deadline, not one for each of the test's runs.
@@ -99,8 +69,7 @@ TEST_P(WriteErrorWork, EndsAtTheFirstFailedWrite)
     const CountedRun ten = run_of(10);
     const CountedRun longest = run_of(long_count);
     EXPECT_EQ(ten.terms_formatted, 10);
-    // The terms that fill the buffer, and the one that found it full.
-    const std::int64_t until_the_failure = terms_in(program.order, buffer_bytes(c.output)) + 1;
+    const std::int64_t until_the_failure = terms_until_failure(program.order, long_count, c.output);
     EXPECT_EQ(longest.terms_formatted, until_the_failure);
     // Nor does it work on in other ways: beyond the listing of 10, its work
     // is formatting the terms up to the failure, whose seven digits at most

@@ -10,10 +10,10 @@
 // COMMAND is killed when this process dies, as die_with_parent has this
 // one killed with the test process.
 
+#include "ending.hpp"
 #include "parent_death.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <span>
 
@@ -54,13 +54,5 @@ int main(int argc, char** argv)
     if (report < 0 || dprintf(report, "%ld\n", usage.ru_maxrss) < 0 || close(report) != 0) {
         return cannot_run;
     }
-    if (WIFSIGNALED(status)) {
-        // Ends by the same signal, as the caller would have seen it.
-        const int signal = WTERMSIG(status);
-        if (std::signal(signal, SIG_DFL) != SIG_ERR) {
-            (void)std::raise(signal);
-        }
-        return cannot_run;
-    }
-    return WEXITSTATUS(status);
+    return end_as(status, cannot_run);
 }

@@ -55,6 +55,15 @@ struct RunSetup {
     std::function<void(std::string_view)> on_output{};
     // Measure the program's peak resident memory into Outcome::peak_memory_kib.
     bool measure_memory = false;
+    // Count the write(2) and writev(2) calls that the program, and whatever
+    // it starts, make to standard output into Outcome::output_writes.
+    bool count_output_writes = false;
+    // Count the program's calls of the int inserter, std::ostream::
+    // operator<<(int), and of them those on a stream already failed before
+    // the call, into Outcome::inserter_calls: by a library preloaded into
+    // it, so the program must be one of this machine's that links
+    // libstdc++ dynamically, and must start no other.
+    bool count_inserter_calls = false;
     // The run is killed past this, whatever it is doing; it is there to
     // catch a hang or an endless listing, not to time the program: over ten
     // times the slowest run seen, under 20 s, on one CPU shared with eight
@@ -77,6 +86,11 @@ struct Outcome {
     // beyond the N expected ..."
     std::string status;
     long peak_memory_kib = 0; // when measured
+    long output_writes = 0;   // when counted
+    struct InserterCalls {
+        long all = 0;
+        long on_failed_stream = 0;
+    } inserter_calls{}; // when counted
 };
 
 Outcome run_program(const std::string& program, const RunSetup& setup = {});
