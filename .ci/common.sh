@@ -67,3 +67,14 @@ offered() {
     with_only "$1" apt-get update >"${1%.sources}.log" 2>&1 || true
     with_only "$1" apt-cache madison counting 2>/dev/null || true
 }
+
+# apt_config_through_sudo: where sudo is installed, lets APT_CONFIG through
+# it, for the README's lines, which run apt through sudo when there is one:
+# its reset of the environment would drop the configuration that CI gives
+# them. A system made for CI alone is changed so.
+apt_config_through_sudo() {
+    if command -v sudo >/dev/null && [[ -d /etc/sudoers.d ]]; then
+        echo 'Defaults env_keep += "APT_CONFIG"' >/etc/sudoers.d/counting-ci-apt-config
+        chmod 0440 /etc/sudoers.d/counting-ci-apt-config
+    fi
+}
