@@ -78,3 +78,34 @@ apt_config_through_sudo() {
         chmod 0440 /etc/sudoers.d/counting-ci-apt-config
     fi
 }
+
+# without_open_fds COMMAND...: runs COMMAND with none of this shell's
+# descriptors above 2 open. mmdebstrap hands apt a descriptor by its number
+# in a shell command, which dash refuses from 10 on ("Bad fd number").
+without_open_fds() (
+    for fd in "/proc/$BASHPID/fd"/*; do
+        fd=${fd##*/}
+        if ((fd > 2)); then eval "exec $fd>&-"; fi
+    done
+    exec "$@"
+)
+
+# minimal_system SUITE TARBALL MIRROR: a fresh, minimal Debian SUITE from
+# MIRROR, as a tarball, whose apt retries. A mirror caught mid-sync fails a
+# whole download that a retry of one file cannot mend, so the system is
+# made again, up to three times, the last one telling all it does.
+minimal_system() {
+    local try verbosity
+    for try in 1 2 3; do
+        verbosity=--quiet
+        ((try < 3)) || verbosity=--verbose
+        if without_open_fds mmdebstrap --mode=root "$verbosity" --variant=minbase --aptopt='Acquire::Retries "5"' \
+            "$1" "$2" "$3" </dev/null >"$2.log" 2>&1; then
+            rm "$2.log"
+            return 0
+        fi
+        ((try < 3)) || { cat "$2.log" >&2; echo "the fresh Debian $1 could not be made" >&2; return 1; }
+        echo "the fresh Debian $1 could not be made ($(grep -m 1 '^E:' "$2.log" || true)); once more, in 30 s"
+        sleep 30
+    done
+}
