@@ -109,3 +109,19 @@ minimal_system() {
         sleep 30
     done
 }
+
+# readme_check DIR: runs in DIR each of the README's lines that check a
+# download whose command this Debian has (gpgv on 12, sqv on 13, and
+# sha256sum), and fails if one fails or if no verifier is installed.
+# verifier_lines is set to the lines that check the signature.
+readme_check() {
+    local lines line
+    mapfile -t lines < <(.ci/readme-commands Releases 2)
+    verifier_lines=()
+    for line in "${lines[@]}"; do
+        command -v "${line%% *}" >/dev/null || continue
+        (cd "$1" && bash -euo pipefail -c "$line" </dev/null) || { echo "the README's check failed in $1: $line" >&2; return 1; }
+        [[ ${line%% *} == sha256sum ]] || verifier_lines+=("$line")
+    done
+    ((${#verifier_lines[@]} > 0)) || { echo "none of the README's verifiers is installed" >&2; return 1; }
+}
