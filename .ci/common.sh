@@ -2,9 +2,17 @@
 # shellcheck shell=bash
 # Sourced by CI's scripts.
 
-# step WHAT: announces a step, with the Debian release it runs on and the
-# seconds since the script started.
-step() { printf '\n== %s: %s (at %d s)\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" "$*" "$SECONDS"; }
+# step WHAT: announces a step, with the Debian release it runs on, the
+# seconds since the script started, and the CPU-seconds that this shell
+# and what it waited for have taken so far (from its /proc stat, read
+# without a process of its own, which would have taken none yet).
+clock_ticks=$(getconf CLK_TCK)
+step() {
+    local stat
+    read -r -a stat <"/proc/$BASHPID/stat"
+    printf '\n== %s: %s (at %d s, %d CPU-s)\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" "$*" "$SECONDS" \
+        $(((stat[13] + stat[14] + stat[15] + stat[16]) / clock_ticks))
+}
 
 # record WHAT ARCH: notes in the file CI_RECORD names, if any, that ARCH
 # passed WHAT ("cross-checked" or "installed") on this Debian release, as
