@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
-# counting_target(TARGET [WITHOUT_PIE_OR_SANITIZERS]): the settings every
-# target of this project shares. WITHOUT_PIE_OR_SANITIZERS leaves out
-# COUNTING_SANITIZERS and the hardening of a position-independent
-# executable, for a statically linked helper.
+# counting_target(TARGET [WITHOUT_PIE_OR_SANITIZERS] [LINK_TIME_OPTIMISED]):
+# the settings every target of this project shares.
+# WITHOUT_PIE_OR_SANITIZERS leaves out COUNTING_SANITIZERS and the hardening
+# of a position-independent executable, for a statically linked helper.
+# LINK_TIME_OPTIMISED has an optimised build optimise TARGET across its
+# files as it links.
 #
 # counting_program(TARGET SOURCE...): one of the installed programs, built
 # on the listing library.
@@ -72,7 +74,7 @@ list(JOIN hardening ", " hardening)
 message(STATUS "Hardening: ${hardening}")
 
 function(counting_target target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "WITHOUT_PIE_OR_SANITIZERS" "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WITHOUT_PIE_OR_SANITIZERS;LINK_TIME_OPTIMISED" "" "")
     target_compile_features(${target} PRIVATE cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
 
@@ -100,8 +102,10 @@ function(counting_target target)
     endif()
 
     # Lets the per-term calls into the listing library be inlined into the
-    # programs' loops.
-    if(COUNTING_IPO_SUPPORTED)
+    # programs' loops: for them, their library and the floor programs
+    # measured beside them. Elsewhere it would only slow the build, whose
+    # links compile everything again, where ccache cannot help.
+    if(arg_LINK_TIME_OPTIMISED AND COUNTING_IPO_SUPPORTED)
         set_target_properties(${target} PROPERTIES
             INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
     endif()
@@ -112,7 +116,7 @@ function(counting_program target)
     target_link_libraries(${target} PRIVATE listing)
     # Only libstdc++ and libc: nothing the program does not call into.
     target_link_options(${target} PRIVATE LINKER:--as-needed)
-    counting_target(${target})
+    counting_target(${target} LINK_TIME_OPTIMISED)
     # Both programs side by side, where the tests of another build can find
     # them as they would installed ones.
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
