@@ -101,13 +101,16 @@ without_open_fds() (
 # minimal_system SUITE TARBALL MIRROR: a fresh, minimal Debian SUITE from
 # MIRROR, as a tarball, whose apt retries. A mirror caught mid-sync fails a
 # whole download that a retry of one file cannot mend, so the system is
-# made again, up to three times, the last one telling all it does.
+# made again, up to three times, the last one telling all it does. Its
+# dpkg, like a build daemon's, does not sync each file it unpacks: a system
+# made for one run, whose work is never kept over a crash, needs no more,
+# and the many packages installed in it unpack in less CPU time.
 minimal_system() {
     local try verbosity
     for try in 1 2 3; do
         verbosity=--quiet
         ((try < 3)) || verbosity=--verbose
-        if without_open_fds mmdebstrap --mode=root "$verbosity" --variant=minbase --aptopt='Acquire::Retries "5"' \
+        if without_open_fds mmdebstrap --mode=root "$verbosity" --variant=minbase --aptopt='Acquire::Retries "5"' --dpkgopt=force-unsafe-io \
             "$1" "$2" "$3" </dev/null >"$2.log" 2>&1; then
             rm "$2.log"
             return 0
