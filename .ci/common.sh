@@ -136,3 +136,85 @@ readme_check() {
     done
     ((${#verifier_lines[@]} > 0)) || { echo "none of the README's verifiers is installed" >&2; return 1; }
 }
+
+# own_namespaces "$@", first in a CI job that mounts or starts daemons:
+# runs the job again in mount and process namespaces of its own, so that
+# its mounts never show on the machine and every process it started ends
+# with it, however it ends, whether .ci/run starts it or a maintainer.
+own_namespaces() {
+    if [[ ${COUNTING_CI_JOB:-} != "$BASHPID" ]]; then
+        exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+            bash -c 'COUNTING_CI_JOB=$$ exec bash "$0" "$@"' "$(realpath "$0")" "$@"
+    fi
+}
+
+# system_from TARBALL ROOT: a fresh system from TARBALL (.ci/jobs/systems)
+# unpacked in ROOT, a new directory, with proc and /dev, the tarball in
+# ROOT/root/base.tar.gz, for piuparts to start from, and no git, so that
+# the source is shown to work without it.
+system_from() {
+    mkdir "$2"
+    tar -xzf "$1" -C "$2"
+    cp "$1" "$2/root/base.tar.gz"
+    cp /etc/resolv.conf "$2/etc/resolv.conf"
+    mount -t proc proc "$2/proc"
+    mount --bind /dev "$2/dev"
+    mount --bind /dev/pts "$2/dev/pts"
+    if chroot "$2" /bin/sh -c 'command -v git' >/dev/null; then
+        echo "git is in the fresh system $2: the source is not shown to work without it" >&2
+        return 1
+    fi
+}
+# in_system ROOT COMMAND: runs COMMAND in the system ROOT, in the source
+# there (/root/counting-*), as root with a clean environment, its record
+# (record) in /root/record.
+in_system() {
+    chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM=dumb \
+        CI=true DEBIAN_FRONTEND=noninteractive CI_RECORD=/root/record /bin/bash -euo pipefail -c "cd /root/counting-* && $2"
+}
+# with_commit ROOT: the commit's files in ROOT/root/counting-SHORT, as
+# the tarball holds them, without git.
+with_commit() {
+    git archive --prefix="counting-$(git rev-parse --short HEAD)/" HEAD | tar -x -C "$1/root"
+}
+# kept_record ROOT OUT: what the system ROOT recorded, in OUT/record.
+kept_record() {
+    if [[ -f $1/root/record ]]; then cat "$1/root/record" >>"$2/record"; fi
+}
+
+# fingerprint NAME: the fingerprint of CI's throwaway key NAME@ci.invalid,
+# in GNUPGHOME's keyring (.ci/jobs/keys).
+fingerprint() {
+    gpg --batch --with-colons --list-secret-keys "<$1@ci.invalid>" | awk -F: '$1 == "fpr" { print $10; exit }'
+}
+
+# with_release ROOT RELEASE [PREVIOUS]: the release's files
+# (.ci/jobs/release) in the system ROOT: RELEASE/dist in /root/dist, the
+# copy of its repository that another key signs in /root/other-signed,
+# and the packages of the version before (.ci/jobs/previous) in
+# /root/previous.
+with_release() {
+    cp -r "$2/dist" "$1/root/dist"
+    cp -r "$2/other-signed/apt" "$1/root/other-signed"
+    if [[ -n ${3:-} ]]; then cp -r "$3" "$1/root/previous"; fi
+}
+
+# later_release ROOT DIR VERSION KEYS SIGNERS: in DIR, under the Debian
+# system ROOT, whose /root/dist holds the release, a release after it,
+# made of its files as the release makes its own: its packages, with the
+# keyring package VERSION of KEYS (a list of fingerprints) exported here;
+# indexed in ROOT, which holds apt-utils, debhelper and lintian, by
+# packaging/repository; and signed here by the keys of SIGNERS, a list of
+# fingerprints, from the GnuPG home signing_home, if set.
+later_release() {
+    local root=$1 dir=$2 version=$3 keys signers epoch
+    read -r -a keys <<<"$4"
+    read -r -a signers <<<"$5"
+    epoch=$(dpkg-parsechangelog -l CHANGELOG -S Timestamp)
+    cp -r "$root/root/dist" "$dir"
+    rm -r "$dir/apt" "$dir"/SHA256SUMS* "$dir"/counting-archive-keyring_*
+    (source packaging/signing-gpg.sh && signing_export --armor "${keys[@]}" >"$dir/signing-key.asc" &&
+        signing_export "${keys[@]}" >"$dir/signing-key.pgp")
+    in_system "$root" "packaging/repository index /root/${dir#"$root/root/"} $version $epoch"
+    GNUPGHOME=${signing_home:-$GNUPGHOME} packaging/repository sign "$dir" "${signers[@]}"
+}
