@@ -182,6 +182,12 @@ kept_record() {
     if [[ -f $1/root/record ]]; then cat "$1/root/record" >>"$2/record"; fi
 }
 
+# good_signers SIGNATURE [DATA]: the fingerprints of the keys that made a
+# good signature in SIGNATURE (of DATA, if detached), sorted, on one line.
+good_signers() {
+    gpg --batch --status-fd 1 --verify "$@" 2>/dev/null | awk '$2 == "VALIDSIG" { print $NF }' | sort | paste -sd' '
+}
+
 # fingerprint NAME: the fingerprint of CI's throwaway key NAME@ci.invalid,
 # in GNUPGHOME's keyring (.ci/jobs/keys).
 fingerprint() {
@@ -202,8 +208,8 @@ with_release() {
 # later_release ROOT DIR VERSION KEYS SIGNERS: in DIR, under the Debian
 # system ROOT, whose /root/dist holds the release, a release after it,
 # made of its files as the release makes its own: its packages, with the
-# keyring package VERSION of KEYS (a list of fingerprints) exported here;
-# indexed in ROOT, which holds apt-utils, debhelper and lintian, by
+# keyring package VERSION of KEYS (a list of fingerprints), these exported
+# here; indexed in ROOT, which holds apt-utils, debhelper and lintian, by
 # packaging/repository; and signed here by the keys of SIGNERS, a list of
 # fingerprints, from the GnuPG home signing_home, if set.
 later_release() {
@@ -213,8 +219,7 @@ later_release() {
     epoch=$(dpkg-parsechangelog -l CHANGELOG -S Timestamp)
     cp -r "$root/root/dist" "$dir"
     rm -r "$dir/apt" "$dir"/SHA256SUMS* "$dir"/counting-archive-keyring_*
-    (source packaging/signing-gpg.sh && signing_export --armor "${keys[@]}" >"$dir/signing-key.asc" &&
-        signing_export "${keys[@]}" >"$dir/signing-key.pgp")
+    packaging/repository keys "$dir" "${keys[@]}"
     in_system "$root" "packaging/repository index /root/${dir#"$root/root/"} $version $epoch"
     GNUPGHOME=${signing_home:-$GNUPGHOME} packaging/repository sign "$dir" "${signers[@]}"
 }
