@@ -137,15 +137,45 @@ readme_check() {
     ((${#verifier_lines[@]} > 0)) || { echo "none of the README's verifiers is installed" >&2; return 1; }
 }
 
-# own_namespaces "$@", first in a CI job that mounts or starts daemons:
-# runs the job again in mount and process namespaces of its own, so that
-# its mounts never show on the machine and every process it started ends
-# with it, however it ends, whether .ci/run starts it or a maintainer.
+# own_namespaces [--net] ARG...: first in a CI script that mounts or
+# starts processes, before it changes directory, given its arguments: runs
+# the script again, as the first process of a process namespace of its own,
+# in a mount namespace of its own (and, with --net, a network of its own,
+# with a loopback alone, down until the script sets it up), so that its
+# mounts never show on the machine and every process it started ends with
+# it, however it ends, whether .ci/run starts it, a maintainer, or another
+# such script. Its mounts are made private, but in a chroot, whose root is
+# no mount that could be, they stay as the system around it has them (a
+# CI job's are private). There, it checks that the namespaces are its own.
 own_namespaces() {
-    if [[ ${COUNTING_CI_JOB:-} != "$BASHPID" ]]; then
-        exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-            bash -c 'COUNTING_CI_JOB=$$ exec bash "$0" "$@"' "$(realpath "$0")" "$@"
+    local also=() propagation=private
+    if [[ ${1:-} == --net ]]; then also=(--net); shift; fi
+    if in_own_namespaces; then
+        [[ $BASHPID == 1 && $(readlink /proc/self/ns/mnt) != "${COUNTING_CI_JOB#* }" ]] \
+            || { echo "own_namespaces: $0 runs in no process and mount namespaces of its own" >&2; exit 1; }
+        return 0
     fi
+    mountpoint -q / || propagation=unchanged
+    exec unshare "${also[@]}" --mount --propagation "$propagation" --pid --fork --kill-child --mount-proc \
+        bash -c 'COUNTING_CI_JOB="$$ $1" exec bash "$0" "${@:2}"' "$(realpath "$0")" "$(readlink /proc/self/ns/mnt)" "$@"
+}
+# in_own_namespaces: whether this script is the one own_namespaces ran
+# again, not one that it started (COUNTING_CI_JOB, which they inherit,
+# holds its process ID and the mount namespace it was started in).
+in_own_namespaces() {
+    local job=${COUNTING_CI_JOB:-}
+    [[ ${job%% *} == "$BASHPID" ]]
+}
+# ended_and_removed DIR: for the end of a script that own_namespaces ran:
+# every other process of its namespace killed, each mount under DIR undone,
+# the deepest first, and DIR removed, whatever it was doing. mountinfo
+# writes a space in a path as \040.
+ended_and_removed() {
+    if in_own_namespaces && ((BASHPID == 1)); then kill -KILL -1 2>/dev/null || true; fi
+    wait || true
+    awk -v dir="$1/" 'index($5, dir) == 1 { print $5 }' /proc/self/mountinfo | sort -r |
+        while read -r mount; do umount -l "$(printf '%b' "$mount")"; done
+    rm -rf --one-file-system "$1"
 }
 
 # system_from TARBALL ROOT: a fresh system from TARBALL (.ci/jobs/systems)
