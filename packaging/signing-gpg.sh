@@ -17,16 +17,20 @@ signing_user() {
 
 home_of() { getent passwd "$1" | cut -d: -f6; }
 
+# gpg ends, by a TERM that it takes to put the terminal back as it was,
+# when the process that started it does: a passphrase prompt of checks
+# that were stopped waits for no one.
 signing_gpg() {
     local user
     user=$(signing_user)
     if [[ -z $user ]]; then
-        gpg "$@"
+        setpriv --pdeathsig TERM -- gpg "$@"
         return
     fi
     # runuser keeps the environment, GNUPGHOME and GPG_TTY among it, and
-    # sets HOME to the user's own.
-    runuser -u "$user" -- gpg "$@"
+    # sets HOME to the user's own. The parent-death signal does not outlive
+    # its change of user, so gpg, its child, is given its own.
+    setpriv --pdeathsig TERM -- runuser -u "$user" -- setpriv --pdeathsig TERM -- gpg "$@"
 }
 
 signing_keyring() {
