@@ -224,6 +224,22 @@ fingerprint() {
     gpg --batch --with-colons --list-secret-keys "<$1@ci.invalid>" | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 
+# recorded_clone TREE FINGERPRINT...: a clone of the commit in TREE whose
+# packaging/keyring/released records this version with those keys, as
+# GNUPGHOME's export of them, as a maintainer's record holds hers once
+# published: a release of it takes them under it. The record's other lines
+# are the commit's.
+recorded_clone() {
+    local tree=$1 version digest
+    shift
+    version=$(dpkg-parsechangelog -l CHANGELOG -S Version)
+    digest=$( (source packaging/signing-gpg.sh && signing_export "$@") | sha256sum)
+    git clone -q "$PWD" "$tree"
+    awk -v version="$version" '$1 != version' packaging/keyring/released >"$tree/packaging/keyring/released"
+    echo "$version ${digest%% *} $*" >>"$tree/packaging/keyring/released"
+    git -C "$tree" -c user.name=CI -c user.email=ci@ci.invalid commit -q -am "The run's keys recorded for $version"
+}
+
 # with_release ROOT RELEASE [PREVIOUS]: the release's files
 # (.ci/jobs/release) in the system ROOT: RELEASE/dist in /root/dist, the
 # copy of its repository that another key signs in /root/other-signed,
